@@ -1,0 +1,316 @@
+// Text <-> float in the default QLocale()'s notation.
+//
+// Qt's QLocale::toFloat reads through a double (two roundings) and cannot tell
+// a malformed text from one out of range, so the locale's notation is mapped
+// here to the C notation with the rules Qt's own number parser applies
+// (trimmed blanks, the locale's digits, signs, decimal point, exponent and
+// digit grouping), and std::from_chars rounds that decimal text once.
+#include "kgm.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace calc {
+
+namespace {
+
+using Kind = CalcFailure::Kind;
+
+// The symbols of one locale's number notation.
+struct Notation
+{
+    explicit Notation(const QLocale &locale)
+        : plus(locale.positiveSign()), minus(locale.negativeSign()),
+          point(locale.decimalPoint()), exponent(locale.exponential()),
+          group(locale.groupSeparator()), zero(locale.zeroDigit().toUcs4().value(0, U'0')),
+          groupsDigits(!(locale.numberOptions() & QLocale::RejectGroupSeparator))
+    {
+    }
+
+    QString plus, minus, point, exponent, group;
+    char32_t zero;
+    bool groupsDigits;
+
+    // One character (or surrogate pair) of the locale's notation in the C
+    // notation, with ',' for a group separator; 0 for none.
+    char toC(QStringView in) const
+    {
+        if (in == plus || in == u"+")
+            return '+';
+        if (in == minus || in == u"-" || in == u"\u2212")
+            return '-';
+        if (in == point)
+            return '.';
+        if (in.compare(exponent, Qt::CaseInsensitive) == 0)
+            return 'e';
+        if (in == group)
+            return ',';
+        // Where the group separator is a (narrow) no-break space, people type
+        // a plain space.
+        if ((group == u"\u00a0" || group == u"\u202f") && in == u" ")
+            return ',';
+        const char32_t c = in.size() == 2 ? QChar::surrogateToUcs4(in[0], in[1]) : in[0].unicode();
+        if (zero == U'\u3007') { // Suzhou numerals are not contiguous
+            if (c == zero)
+                return '0';
+            if (c > 0x3020 && c <= 0x3029)
+                return char('0' + (c - 0x3020));
+        } else if (c >= zero && c < zero + 10) {
+            return char('0' + (c - zero));
+        }
+        if (c >= '0' && c <= '9')
+            return char(c);
+        // Letters pass through, lower-cased: they can only make "inf" or "nan"
+        // or fail below.
+        if (c >= 'A' && c <= 'Z')
+            return char(c - 'A' + 'a');
+        if (c >= 'a' && c <= 'z')
+            return char(c);
+        return 0;
+    }
+};
+
+// The locale's text in the C notation, group separators checked and dropped;
+// nullopt when the characters or the grouping are not the locale's.
+std::optional<std::string> toCNotation(QStringView text, const Notation &n)
+{
+    qsizetype idx = 0;
+    qsizetype end = text.size();
+    while (idx < end && text[idx].isSpace())
+        ++idx;
+    while (end > idx && text[end - 1].isSpace())
+        --end;
+    if (idx == end)
+        return std::nullopt;
+
+    std::string out;
+    out.reserve(size_t(end - idx));
+    qsizetype point = -1, exponent = -1, lastGroup = -1, firstDigit = -1;
+    while (idx < end) {
+        const qsizetype width = (text[idx].isHighSurrogate() && idx + 1 < end) ? 2 : 1;
+        const char c = n.toC(text.sliced(idx, width));
+        if (c == 0)
+            return std::nullopt;
+        if (c == '.') {
+            if (point != -1 || exponent != -1)
+                return std::nullopt;
+            point = idx;
+        } else if (c == 'e') {
+            exponent = idx;
+        }
+        if (n.groupsDigits) {
+            if (firstDigit == -1 && c >= '0' && c <= '9') {
+                firstDigit = idx;
+            } else if (c == ',') {
+                // Groups of three digits, only in the integer part.
+                if (point != -1 || exponent != -1)
+                    return std::nullopt;
+                if (lastGroup != -1 && idx - lastGroup != 4)
+                    return std::nullopt;
+                if (lastGroup == -1 && (firstDigit == -1 || idx - firstDigit > 3))
+                    return std::nullopt;
+                lastGroup = idx;
+                idx += width;
+                continue;
+            } else if (c == '.' || idx == exponent) {
+                if (lastGroup != -1 && idx - lastGroup != 4)
+                    return std::nullopt;
+                lastGroup = -1;
+            }
+        }
+        out.push_back(c);
+        idx += width;
+    }
+    if (n.groupsDigits && lastGroup != -1 && idx - lastGroup != 4)
+        return std::nullopt;
+    return out;
+}
+
+// Where the first significant digit of a well-formed C-notation number stands,
+// as a power of ten (saturating). Only its sign is used: it tells an overflow
+// from an underflow when the exact value is beyond the float range.
+int64_t leadingPowerOfTen(std::string_view s)
+{
+    constexpr int64_t kClamp = int64_t(1) << 40;
+    size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    int64_t intDigits = 0, position = 0, firstNonZero = -1;
+    bool inFraction = false;
+    for (; i < s.size() && s[i] != 'e'; ++i) {
+        if (s[i] == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (firstNonZero == -1 && s[i] != '0')
+            firstNonZero = position;
+        ++position;
+        if (!inFraction)
+            ++intDigits;
+    }
+    int64_t exponent = 0;
+    if (i < s.size()) {
+        ++i;
+        const bool negative = s[i] == '-';
+        if (s[i] == '+' || s[i] == '-')
+            ++i;
+        for (; i < s.size(); ++i)
+            exponent = std::min(kClamp, exponent * 10 + (s[i] - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    return intDigits - 1 - firstNonZero + exponent;
+}
+
+// Optional sign, digits with at most one point (one digit at least), then an
+// optional exponent with digits: what Qt's number parser accepts.
+bool isWellFormed(std::string_view s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && s[i] == 'e') {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++expDigits;
+        if (expDigits == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+[[noreturn]] void throwNotANumber(const QString &text)
+{
+    if (text.isEmpty())
+        throw CalcFailure(Kind::NotANumber, QStringLiteral("Il campo \u00e8 vuoto: manca un numero."));
+    throw CalcFailure(Kind::NotANumber,
+                      QStringLiteral("Il testo %1 non \u00e8 un numero.").arg(quoteForMessage(text)));
+}
+
+[[noreturn]] void throwOverflow(const QString &text)
+{
+    throw CalcFailure(Kind::Overflow,
+                      QStringLiteral("Il numero %1 \u00e8 fuori dall'intervallo %2.")
+                          .arg(quoteForMessage(text), representableRange()));
+}
+
+} // namespace
+
+float parseNumber(const QString &text)
+{
+    const std::optional<std::string> c = toCNotation(text, Notation(QLocale()));
+    if (!c)
+        throwNotANumber(text);
+    // Words that Qt reads as infinity or NaN are no numbers a user can compute with.
+    if (*c == "inf" || *c == "+inf" || *c == "-inf")
+        throwOverflow(text);
+    if (!isWellFormed(*c))
+        throwNotANumber(text);
+
+    const bool negative = c->front() == '-';
+    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
+    const char *last = c->data() + c->size();
+    float value = 0;
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (leadingPowerOfTen(*c) >= 0)
+            throwOverflow(text);
+        return negative ? -0.0f : 0.0f;
+    }
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
+        throwNotANumber(text); // not reached for a well-formed text
+    return value;
+}
+
+QString formatNumber(float energy)
+{
+    const QLocale locale;
+    const Notation n(locale);
+    // A symbol of the locale is used only where the parser reads it back: Qt
+    // reads signs, point and exponent of one character only.
+    auto single = [](const QString &symbol, QStringView fallback) {
+        return symbol.size() == 1 ? symbol : fallback.toString();
+    };
+    const QString minus = single(n.minus, u"-");
+    const QString plus = single(n.plus, u"+");
+    const QString point = single(n.point, u".");
+    const QString exponentMark = single(n.exponent.toUpper(), u"E");
+
+    if (!std::isfinite(energy)) // never produced by computeKgm
+        return std::isnan(energy) ? QStringLiteral("nan") : energy > 0 ? QStringLiteral("inf")
+                                                                        : QStringLiteral("-inf");
+
+    // Shortest round-trip digits and the decimal exponent: "-d.ddde+XX".
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, energy, std::chars_format::scientific);
+    const std::string_view sci(buf, size_t(r.ptr - buf));
+    const bool negative = sci.front() == '-';
+    const size_t e = sci.find('e');
+    std::string digits;
+    for (char ch : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (ch != '.')
+            digits.push_back(ch);
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+
+    auto digit = [&](char d) {
+        const int v = d - '0';
+        const char32_t u = (n.zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : n.zero + char32_t(v);
+        return QString::fromUcs4(&u, 1);
+    };
+    QString out;
+    if (negative)
+        out += minus;
+    // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the
+    // text short and shows no digits the float does not hold.
+    if (exponent >= -5 && exponent <= 8) {
+        if (exponent < 0) {
+            out += digit('0') + point;
+            for (int i = -1; i > exponent; --i)
+                out += digit('0');
+            for (char d : digits)
+                out += digit(d);
+        } else {
+            for (size_t i = 0; i <= size_t(exponent) || i < digits.size(); ++i) {
+                if (i == size_t(exponent) + 1)
+                    out += point;
+                out += digit(i < digits.size() ? digits[i] : '0');
+            }
+        }
+    } else {
+        out += digit(digits[0]);
+        if (digits.size() > 1) {
+            out += point;
+            for (char d : std::string_view(digits).substr(1))
+                out += digit(d);
+        }
+        out += exponentMark + (exponent < 0 ? minus : plus);
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            out += digit('0');
+        for (char d : std::to_string(magnitude))
+            out += digit(d);
+    }
+    return out;
+}
+
+} // namespace calc
