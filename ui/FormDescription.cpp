@@ -1,0 +1,38 @@
+#include "FormDescription.h"
+
+namespace ui {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlSpec kControls[] = {
+    // name          kind            left   top  width height tab  text
+    {"Picture1",     K::PictureBox,   120,  120, 1455,  615,  7, "", Look::Default, nullptr},
+    {"gradi1",       K::TextField,    120,  960, 1815,  375,  1, "", Look::Default, "Label5"},
+    {"Label5",       K::Label,       2160,  960, 2415,  375,  8, "VELOCITA' DEL PROIETTILE IN MT./SEC.", Look::Default, nullptr},
+    {"centimetri2",  K::TextField,    120, 1560, 1815,  375,  2, "", Look::Default, "Label1"},
+    {"Label1",       K::Label,       2160, 1560, 2535,  375,  4, "PESO DEL PROIETTILE IN GRAMMI", Look::Default, nullptr},
+    {"Label3",       K::Label,        120, 2160, 4695,  255,  5, "VARDOSA ESPRESSA IN Kilogrametri", Look::Default, nullptr},
+    {"centimetri1",  K::Label,        120, 2520, 1935,  375,  3, "", Look::ResultDisplay, "Label3"},
+    {"Label4",       K::Label,       2160, 2640,  855,  255,  6, "Kgm.", Look::Default, nullptr},
+    {"cmdcalcola",   K::PushButton,  3600, 2520, 1095,  615,  0, "CALCOLA", Look::Default, nullptr},
+};
+
+constexpr LineSpec kLines[] = {
+    {"Line1", 120, 1440, 4680, 1440},
+    {"Line2", 120, 2040, 4680, 2040},
+};
+
+// Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
+// Verdana's design family and stands in where Verdana is not installed.
+constexpr FormSpec kForm1 = {"VARDOSA", 5205, 3240,
+                             {"Liberation Sans,Arial,DejaVu Sans", 8},
+                             {"Verdana,DejaVu Sans", 14.25},
+                             kControls, kLines};
+
+} // namespace
+
+const FormSpec &form1Description() { return kForm1; }
+
+} // namespace ui

@@ -1,0 +1,58 @@
+// The main window as data: every control with its name, kind, geometry in
+// twips, tab index, text and looks, and the two rules.
+#pragma once
+
+#include <span>
+
+namespace ui {
+
+// 1/1440 inch; 15 twips make a pixel on a 96 dpi screen.
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+
+enum class ControlKind { PictureBox, TextField, Label, PushButton };
+
+// Default: the toolkit's font and colours for the kind. ResultDisplay: the
+// colours of an entry field and Verdana 14.25 pt.
+enum class Look { Default, ResultDisplay };
+
+struct FontSpec
+{
+    const char *families; // comma-separated, first choice first
+    double pointSize;
+};
+
+struct ControlSpec
+{
+    const char *name;
+    ControlKind kind;
+    int left, top, width, height; // twips
+    int tabIndex;
+    const char *text; // UTF-8
+    Look look;
+    // The label whose text names this control to a screen reader: a field's
+    // accessible name, a display's accessible description.
+    const char *captionedBy;
+};
+
+struct LineSpec
+{
+    const char *name;
+    int x1, y1, x2, y2; // twips
+};
+
+struct FormSpec
+{
+    const char *caption;
+    int clientWidth, clientHeight; // twips
+    // The window's own font, which every control without a font of its own
+    // takes: the geometry was drawn for it, so it does not follow the desktop.
+    FontSpec font;
+    FontSpec resultFont; // Look::ResultDisplay
+    std::span<const ControlSpec> controls;
+    std::span<const LineSpec> lines;
+};
+
+const FormSpec &form1Description();
+
+} // namespace ui

@@ -1,0 +1,218 @@
+#include "Toolkit.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+using calc::CalcFailure;
+
+const char *const kBaseFontProperty = "vardosaBaseFont";
+constexpr qreal kFitStep = 0.25;
+
+QRect pixelRect(const ControlSpec &c)
+{
+    return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
+                 twipsToPixels(c.height));
+}
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont font;
+    font.setFamilies(QString::fromUtf8(spec.families).split(u','));
+    font.setPointSizeF(spec.pointSize);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// A result that is cut off reads as another number: draw a text wider than
+// the display in the largest smaller size that fits, any other at the base size.
+void fitFont(QLabel &label)
+{
+    const QVariant base = label.property(kBaseFontProperty);
+    if (!base.isValid())
+        return;
+    QFont font = base.value<QFont>();
+    const qreal available = label.contentsRect().width() - 2 * label.margin();
+    const QString text = label.text();
+    while (font.pointSizeF() > kFitStep
+           && QFontMetricsF(font).horizontalAdvance(text) > available)
+        font.setPointSizeF(font.pointSizeF() - kFitStep);
+    label.setFont(font);
+}
+
+QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resultFont)
+{
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case ControlKind::PictureBox: {
+        auto *box = new QLabel(&window);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return box;
+    }
+    case ControlKind::TextField: {
+        auto *field = new QLineEdit(text, &window);
+        // QLineEdit truncates at 32767 characters unless told otherwise.
+        field->setMaxLength(std::numeric_limits<int>::max());
+        return field;
+    }
+    case ControlKind::Label: {
+        auto *label = new QLabel(text, &window);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (c.look == Look::ResultDisplay) {
+            label->setBackgroundRole(QPalette::Base);
+            label->setForegroundRole(QPalette::Text);
+            label->setAutoFillBackground(true);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            // A framed label indents its text by half an "x" from the edges it
+            // is aligned to, top included, which would push the digits out of
+            // the box: a small left inset only.
+            label->setIndent(0);
+            label->setContentsMargins(2, 0, 2, 0);
+            label->setFont(resultFont);
+            label->setProperty(kBaseFontProperty, resultFont);
+        }
+        return label;
+    }
+    case ControlKind::PushButton: {
+        auto *button = new QPushButton(text, &window);
+        // Neither default nor cancel button: Enter and Escape in a field run nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+template <typename Widget>
+Widget &reach(QWidget &window, const char *name, CalcFailure::Control control,
+              CalcFailure::Operation operation)
+{
+    QWidget *widget = window.findChild<QWidget *>(QString::fromLatin1(name),
+                                                   Qt::FindDirectChildrenOnly);
+    if (!widget)
+        throw CalcFailure(NoSuchControl, control, operation, QString::fromLatin1(name));
+    auto *typed = qobject_cast<Widget *>(widget);
+    if (!typed)
+        throw CalcFailure(WrongKindOfControl, control, operation, QString::fromLatin1(name));
+    return *typed;
+}
+
+} // namespace
+
+void buildForm(QWidget &window, const FormSpec &spec)
+{
+    window.setWindowTitle(QString::fromUtf8(spec.caption));
+    window.setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+    window.setFont(makeFont(spec.font));
+    const QFont resultFont = makeFont(spec.resultFont);
+
+    std::vector<std::pair<int, QWidget *>> focusChain;
+    for (const ControlSpec &c : spec.controls) {
+        QWidget *widget = createControl(window, c, resultFont);
+        widget->setObjectName(QString::fromLatin1(c.name));
+        widget->setGeometry(pixelRect(c));
+        if (widget->focusPolicy() != Qt::NoFocus)
+            focusChain.emplace_back(c.tabIndex, widget);
+    }
+    for (const ControlSpec &c : spec.controls) {
+        if (!c.captionedBy)
+            continue;
+        QWidget *widget = window.findChild<QWidget *>(QString::fromLatin1(c.name));
+        const QString caption =
+            window.findChild<QLabel *>(QString::fromLatin1(c.captionedBy))->text();
+        if (c.kind == ControlKind::TextField)
+            widget->setAccessibleName(caption);
+        else // a display keeps its text as its name: that is what is read out
+            widget->setAccessibleDescription(caption);
+    }
+    for (const LineSpec &l : spec.lines) {
+        auto *line = new QFrame(&window);
+        line->setObjectName(QString::fromLatin1(l.name));
+        line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+        line->setLineWidth(1);
+        const QPoint from(twipsToPixels(l.x1), twipsToPixels(l.y1));
+        const QPoint to(twipsToPixels(l.x2), twipsToPixels(l.y2));
+        line->setGeometry(QRect(from, to).normalized());
+    }
+
+    std::sort(focusChain.begin(), focusChain.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 1; i < focusChain.size(); ++i)
+        QWidget::setTabOrder(focusChain[i - 1].second, focusChain[i].second);
+    if (!focusChain.empty())
+        focusChain.front().second->setFocus(Qt::OtherFocusReason);
+}
+
+QString readText(QWidget &window, const char *name)
+{
+    return reach<QLineEdit>(window, name, CalcFailure::Control::TextField,
+                            CalcFailure::Operation::ReadText)
+        .text();
+}
+
+void setText(QWidget &window, const char *name, const QString &text)
+{
+    QLabel &label = reach<QLabel>(window, name, CalcFailure::Control::Label,
+                                  CalcFailure::Operation::SetText);
+    label.setText(text);
+    fitFont(label);
+}
+
+void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command)
+{
+    QObject::connect(&button, &QAbstractButton::clicked, &window,
+                     [&window, command = std::move(command)] {
+                         try {
+                             command();
+                         } catch (const CalcFailure &failure) {
+                             reportFailure(window, failure);
+                         }
+                     });
+}
+
+QString failureMessage(const CalcFailure &failure)
+{
+    QString headline;
+    switch (failure.kind()) {
+    case CalcFailure::Kind::NotANumber:
+        headline = QStringLiteral("Valore non valido: serve un numero.");
+        break;
+    case CalcFailure::Kind::Overflow:
+        headline = QStringLiteral("Valore fuori intervallo: il numero supera i limiti del calcolo.");
+        break;
+    case CalcFailure::Kind::ControlAccess:
+        headline = QStringLiteral("Errore interno: un controllo della finestra non \u00e8 "
+                                  "accessibile.");
+        break;
+    }
+    return headline + QStringLiteral("\n\n") + failure.description();
+}
+
+void reportFailure(QWidget &window, const CalcFailure &failure)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VARDOSA"), failureMessage(failure),
+                    QMessageBox::Ok, &window);
+    box.setTextFormat(Qt::PlainText); // the description quotes what the user typed
+    box.exec();
+}
+
+} // namespace ui

@@ -1,0 +1,36 @@
+// The thin layer over Qt Widgets: it turns the window's description into
+// widgets and offers the few operations the calculate command needs.
+#pragma once
+
+#include "FormDescription.h"
+#include "kgm.h"
+
+#include <functional>
+
+class QWidget;
+class QAbstractButton;
+
+namespace ui {
+
+// Codes of the toolkit's failures to reach a control (a ControlAccess
+// failure's platform code).
+enum ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
+
+// Gives `window` the caption, fixed client size and controls of `spec`.
+void buildForm(QWidget &window, const FormSpec &spec);
+
+// The whole current text of the text field `name`.
+QString readText(QWidget &window, const char *name);
+// Shows `text` in the label `name`, shrunk to fit if it is a result display.
+void setText(QWidget &window, const char *name, const QString &text);
+
+// Runs `command` on each click of `button`; a CalcFailure it throws is
+// reported over `window` (exceptions must not cross Qt's event loop).
+void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command);
+
+// The user's words for a failure: what kind of failure, then its description.
+QString failureMessage(const calc::CalcFailure &failure);
+// A modal message box titled with the program's name.
+void reportFailure(QWidget &window, const calc::CalcFailure &failure);
+
+} // namespace ui

@@ -1,0 +1,12 @@
+// VARDOSA: kinetic energy of a projectile in kilogram-metres.
+#include "Form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Form1 window;
+    window.show();
+    return app.exec();
+}
