@@ -78,9 +78,38 @@ struct Notation
     }
 };
 
+// How a locale groups the digits of an integer part: `least` digits at the
+// right, then groups of `higher`, and grouping only where the leftmost group
+// would have at least `top` digits ("10 000" but "1000" in Albanian). Qt keeps
+// these sizes private; its formatting shows them.
+struct Grouping
+{
+    int least = 3, higher = 3, top = 1;
+
+    explicit Grouping(const QLocale &locale)
+    {
+        QLocale grouped = locale;
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QString separator = grouped.groupSeparator();
+        const QStringList groups =
+            grouped.toString(Q_INT64_C(123456789012345)).split(separator);
+        if (separator.isEmpty() || groups.size() < 3)
+            return;
+        least = int(groups.last().toUcs4().size());
+        higher = int(groups.at(groups.size() - 2).toUcs4().size());
+        for (top = 1; top < 10; ++top) {
+            qint64 smallestGrouped = 1;
+            for (int i = 0; i < least + top - 1; ++i)
+                smallestGrouped *= 10;
+            if (grouped.toString(smallestGrouped).contains(separator))
+                break;
+        }
+    }
+};
+
 // The locale's text in the C notation, group separators checked and dropped;
 // nullopt when the characters or the grouping are not the locale's.
-std::optional<std::string> toCNotation(QStringView text, const Notation &n)
+std::optional<std::string> toCNotation(QStringView text, const QLocale &locale, const Notation &n)
 {
     qsizetype idx = 0;
     qsizetype end = text.size();
@@ -93,7 +122,9 @@ std::optional<std::string> toCNotation(QStringView text, const Notation &n)
 
     std::string out;
     out.reserve(size_t(end - idx));
+    std::optional<Grouping> grouping; // looked up at the first separator only
     qsizetype point = -1, exponent = -1, lastGroup = -1, firstDigit = -1;
+    int digitsInGroup = 0;
     while (idx < end) {
         const qsizetype width = (text[idx].isHighSurrogate() && idx + 1 < end) ? 2 : 1;
         const char c = n.toC(text.sliced(idx, width));
@@ -107,29 +138,39 @@ std::optional<std::string> toCNotation(QStringView text, const Notation &n)
             exponent = idx;
         }
         if (n.groupsDigits) {
-            if (firstDigit == -1 && c >= '0' && c <= '9') {
+            const bool isDigit = c >= '0' && c <= '9';
+            if (firstDigit == -1 && isDigit) {
                 firstDigit = idx;
+                ++digitsInGroup;
             } else if (c == ',') {
-                // Groups of three digits, only in the integer part.
+                // Separators only in the integer part, between whole groups.
                 if (point != -1 || exponent != -1)
                     return std::nullopt;
-                if (lastGroup != -1 && idx - lastGroup != 4)
+                if (!grouping)
+                    grouping.emplace(locale);
+                if (lastGroup == -1) {
+                    if (firstDigit == -1 || digitsInGroup < grouping->top
+                        || digitsInGroup >= grouping->higher + grouping->top)
+                        return std::nullopt;
+                } else if (digitsInGroup != grouping->higher) {
                     return std::nullopt;
-                if (lastGroup == -1 && (firstDigit == -1 || idx - firstDigit > 3))
-                    return std::nullopt;
+                }
                 lastGroup = idx;
+                digitsInGroup = 0;
                 idx += width;
                 continue;
-            } else if (c == '.' || idx == exponent) {
-                if (lastGroup != -1 && idx - lastGroup != 4)
+            } else if ((c == '.' || idx == exponent) && lastGroup != -1) {
+                if (digitsInGroup != grouping->least)
                     return std::nullopt;
                 lastGroup = -1;
+            } else if (isDigit) {
+                ++digitsInGroup;
             }
         }
         out.push_back(c);
         idx += width;
     }
-    if (n.groupsDigits && lastGroup != -1 && idx - lastGroup != 4)
+    if (lastGroup != -1 && digitsInGroup != grouping->least)
         return std::nullopt;
     return out;
 }
@@ -217,7 +258,8 @@ bool isWellFormed(std::string_view s)
 
 float parseNumber(const QString &text)
 {
-    const std::optional<std::string> c = toCNotation(text, Notation(QLocale()));
+    const QLocale locale;
+    const std::optional<std::string> c = toCNotation(text, locale, Notation(locale));
     if (!c)
         throwNotANumber(text);
     // Words that Qt reads as infinity or NaN are no numbers a user can compute with.

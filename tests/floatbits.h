@@ -1,0 +1,13 @@
+// Exact float comparison for tests: QCOMPARE on floats is fuzzy, and a
+// conversion that is one bit off, or loses the sign of zero, is wrong.
+#pragma once
+
+#include <QString>
+
+#include <bit>
+#include <cstdint>
+
+inline QString floatBits(float f)
+{
+    return QString::asprintf("%a (0x%08x)", double(f), std::bit_cast<std::uint32_t>(f));
+}
