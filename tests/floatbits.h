@@ -6,8 +6,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 
 inline QString floatBits(float f)
 {
-    return QString::asprintf("%a (0x%08x)", double(f), std::bit_cast<std::uint32_t>(f));
+    char text[64];
+    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f), std::bit_cast<std::uint32_t>(f));
+    return QString::fromLatin1(text);
 }
