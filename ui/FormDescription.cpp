@@ -27,7 +27,7 @@ constexpr LineSpec kLines[] = {
 // Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
 // Verdana's design family and stands in where Verdana is not installed.
 constexpr FormSpec kForm1 = {"VARDOSA", 5205, 3240,
-                             {"Liberation Sans,Arial,DejaVu Sans", 8},
+                             {"Liberation Sans,Arial,DejaVu Sans", 7.75},
                              {"Verdana,DejaVu Sans", 14.25},
                              kControls, kLines};
 

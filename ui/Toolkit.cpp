@@ -62,6 +62,7 @@ QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resul
     switch (c.kind) {
     case ControlKind::PictureBox: {
         auto *box = new QLabel(&window);
+        box->setTextFormat(Qt::PlainText);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return box;
     }

@@ -1,0 +1,28 @@
+# Sourced by the run and test scripts: installs the Debian packages they need.
+# As root it installs what is missing; otherwise it prints the apt-get line.
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    if [ -z "${VARDOSA_APT_UPDATED:-}" ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+        export VARDOSA_APT_UPDATED=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Building and running the program.
+BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev fonts-liberation2 fonts-dejavu-core)
+# The test suite on top of that.
+TEST_PACKAGES=(libmpfr-dev)
