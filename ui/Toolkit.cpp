@@ -81,12 +81,9 @@ QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resul
             label->setBackgroundRole(QPalette::Base);
             label->setForegroundRole(QPalette::Text);
             label->setAutoFillBackground(true);
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            // A framed label indents its text by half an "x" from the edges it
-            // is aligned to, top included, which would push the digits out of
-            // the box: a small left inset only.
-            label->setIndent(0);
-            label->setContentsMargins(2, 0, 2, 0);
+            // White on the grey window, like a field; a small inset keeps the
+            // digits off its edges.
+            label->setContentsMargins(3, 1, 3, 1);
             label->setFont(resultFont);
             label->setProperty(kBaseFontProperty, resultFont);
         }
