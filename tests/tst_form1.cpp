@@ -74,6 +74,7 @@ private slots:
     void displayChangesOnlyOnClick();
     void controlAccessFailures();
     void longTextKeptWhole();
+    void resultLooksLikeAField();
     void resultAlwaysShownWhole_data();
     void resultAlwaysShownWhole();
     void accessibleNames();
@@ -350,6 +351,26 @@ void TestForm1::longTextKeptWhole()
     QVERIFY(shown[0].text.contains(QStringLiteral("(100000 caratteri)")));
     QVERIFY(shown[0].text.size() < 300);
     QCOMPARE(field("gradi1")->text(), digits);
+}
+
+void TestForm1::resultLooksLikeAField()
+{
+    QLabel *result = label("centimetri1");
+    QCOMPARE(result->backgroundRole(), QPalette::Base);
+    QCOMPARE(result->foregroundRole(), QPalette::Text);
+    QVERIFY(result->autoFillBackground());
+    const QFont font = result->font();
+    QCOMPARE(font.families().value(0), QStringLiteral("Verdana"));
+    QCOMPARE(font.pointSizeF(), 14.25);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    // Verdana, or the fallback the system really has.
+    const QString used = QFontInfo(font).family();
+    QVERIFY2(used == u"Verdana" || used == u"DejaVu Sans", qPrintable(used));
+    // Every other control has the window's font.
+    QCOMPARE(label("Label5")->font(), m_form->font());
+    QCOMPARE(field("gradi1")->font(), m_form->font());
+    QCOMPARE(button()->font(), m_form->font());
 }
 
 void TestForm1::resultAlwaysShownWhole_data()
