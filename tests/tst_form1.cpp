@@ -1,6 +1,7 @@
 // The window as a user meets it: layout, focus, keys, clicks and messages.
 #include "Form1.h"
 #include "Toolkit.h"
+#include "application.h"
 #include "calculate.h"
 #include "kgm.h"
 
@@ -78,6 +79,9 @@ private slots:
     void resultAlwaysShownWhole_data();
     void resultAlwaysShownWhole();
     void accessibleNames();
+    void pictureAtNaturalSizeClipped();
+    void windowIconIsTheProgramIcon();
+    void applicationIdentity();
 
 private:
     QLineEdit *field(const char *name) { return m_form->findChild<QLineEdit *>(name); }
@@ -414,6 +418,45 @@ void TestForm1::accessibleNames()
     QVERIFY(display);
     QCOMPARE(display->text(QAccessible::Name), QStringLiteral("1,0193679"));
     QCOMPARE(display->text(QAccessible::Description), label("Label3")->text());
+}
+
+void TestForm1::pictureAtNaturalSizeClipped()
+{
+    QLabel *box = label("Picture1");
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.size(), QSize(97, 41));
+    const QImage picture =
+        QImage(QStringLiteral(":/picture.gif")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(100, 41)); // the box cuts its three rightmost columns
+    const QRgb background = box->palette().color(box->backgroundRole()).rgb();
+    int transparent = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const QRgb expected = qAlpha(p) == 0 ? background : (p | 0xff000000u);
+            transparent += qAlpha(p) == 0;
+            if (shot.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
+                                     .arg(x).arg(y).arg(shot.pixel(x, y), 8, 16)
+                                     .arg(expected, 8, 16)));
+        }
+    QVERIFY(transparent > 0); // the background really showed through somewhere
+}
+
+void TestForm1::windowIconIsTheProgramIcon()
+{
+    const QIcon icon = m_form->windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/vardosa.ico")).convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestForm1::applicationIdentity()
+{
+    ui::describeApplication();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VARDOSA"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.00"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.vardosa.VARDOSA"));
 }
 
 QTEST_MAIN(TestForm1)

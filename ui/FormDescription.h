@@ -33,6 +33,7 @@ struct ControlSpec
     // The label whose text names this control to a screen reader: a field's
     // accessible name, a display's accessible description.
     const char *captionedBy;
+    const char *picture = nullptr; // a picture box's image, a Qt resource
 };
 
 struct LineSpec
@@ -49,6 +50,7 @@ struct FormSpec
     // takes: the geometry was drawn for it, so it does not follow the desktop.
     FontSpec font;
     FontSpec resultFont; // Look::ResultDisplay
+    const char *icon;    // the window icon, a Qt resource
     std::span<const ControlSpec> controls;
     std::span<const LineSpec> lines;
 };

@@ -4,9 +4,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -61,9 +63,17 @@ QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resul
     const QString text = QString::fromUtf8(c.text);
     switch (c.kind) {
     case ControlKind::PictureBox: {
+        // Drawn at its natural size from the top-left corner, clipped to the box.
         auto *box = new QLabel(&window);
         box->setTextFormat(Qt::PlainText);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (c.picture) {
+            const QPixmap picture(QString::fromUtf8(c.picture));
+            if (picture.isNull())
+                qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format "
+                         "plugin for it installed?", c.picture);
+            box->setPixmap(picture);
+        }
         return box;
     }
     case ControlKind::TextField: {
@@ -121,6 +131,7 @@ void buildForm(QWidget &window, const FormSpec &spec)
     window.setWindowTitle(QString::fromUtf8(spec.caption));
     window.setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
     window.setFont(makeFont(spec.font));
+    window.setWindowIcon(QIcon(QString::fromUtf8(spec.icon)));
     const QFont resultFont = makeFont(spec.resultFont);
 
     std::vector<std::pair<int, QWidget *>> focusChain;

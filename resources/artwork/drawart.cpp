@@ -1,5 +1,8 @@
 // Draws VARDOSA's two images and writes them in their file formats:
-//   drawart ICON.ico PICTURE.gif
+//   drawart OUTDIR
+// writes OUTDIR/vardosa.ico, OUTDIR/vardosa.png (the icon for desktop themes),
+// OUTDIR/picture.gif, and the icon's image and group as Windows resource
+// payloads (OUTDIR/icon-image.bin, OUTDIR/icon-group.bin).
 // The icon: 32 x 32, 16 colours at 4 bits per pixel with a 1-bit mask; a
 // pistol in olive drab on a white card in a grey frame. The picture: GIF89a,
 // 100 x 41, one frame, a global palette of 256 colours, index 255 (white)
@@ -124,14 +127,13 @@ Canvas drawIcon()
 void put16(std::string &out, unsigned v) { out += char(v & 0xff); out += char(v >> 8 & 0xff); }
 void put32(std::string &out, unsigned v) { put16(out, v & 0xffff); put16(out, v >> 16); }
 
-std::string encodeIco(const Canvas &icon)
+// The icon's one image as .ico files and Windows icon resources hold it:
+// BITMAPINFOHEADER (twice the height: colours, then mask), palette, the
+// 4-bit colour rows and the 1-bit mask rows, both bottom-up.
+std::string encodeIconImage(const Canvas &icon)
 {
     const unsigned xorBytes = 32 * 16, andBytes = 32 * 4;
-    const unsigned imageBytes = 40 + 16 * 4 + xorBytes + andBytes;
     std::string out;
-    put16(out, 0); put16(out, 1); put16(out, 1);           // icon directory, one image
-    out += char(32); out += char(32); out += char(16); out += char(0);
-    put16(out, 1); put16(out, 4); put32(out, imageBytes); put32(out, 22);
     put32(out, 40); put32(out, 32); put32(out, 64);        // BITMAPINFOHEADER, XOR + AND height
     put16(out, 1); put16(out, 4); put32(out, 0); put32(out, xorBytes + andBytes);
     put32(out, 0); put32(out, 0); put32(out, 16); put32(out, 0);
@@ -150,6 +152,99 @@ std::string encodeIco(const Canvas &icon)
                 bits |= unsigned(icon.at(x + b, y) == kClear) << (7 - b);
             out += char(bits);
         }
+    return out;
+}
+
+// The fields an .ico directory entry and an icon group entry share: size,
+// colour count, planes, bits per pixel and the image's length.
+std::string iconEntry(unsigned imageBytes)
+{
+    std::string out;
+    out += char(32); out += char(32); out += char(16); out += char(0);
+    put16(out, 1); put16(out, 4); put32(out, imageBytes);
+    return out;
+}
+
+std::string encodeIco(const std::string &image)
+{
+    std::string out;
+    put16(out, 0); put16(out, 1); put16(out, 1); // reserved, type icon, one image
+    out += iconEntry(unsigned(image.size()));
+    put32(out, 22);                               // offset of the image
+    return out + image;
+}
+
+constexpr unsigned kIconResourceId = 30001;
+
+std::string encodeIconGroup(const std::string &image)
+{
+    std::string out;
+    put16(out, 0); put16(out, 1); put16(out, 1);
+    out += iconEntry(unsigned(image.size()));
+    put16(out, kIconResourceId);
+    return out;
+}
+
+// PNG with stored (uncompressed) deflate blocks: 4 KiB, and no zlib needed.
+std::uint32_t crc32(const std::string &bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBe32(std::string &out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char(v >> shift & 0xff);
+}
+
+std::string encodePng(const Canvas &icon)
+{
+    std::string raw; // filter byte 0, then RGBA
+    for (int y = 0; y < icon.height; ++y) {
+        raw += char(0);
+        for (int x = 0; x < icon.width; ++x) {
+            const std::uint8_t i = icon.at(x, y);
+            const Rgb c = i == kClear ? Rgb{0, 0, 0} : kIconPalette[i];
+            raw += char(c.r); raw += char(c.g); raw += char(c.b);
+            raw += char(i == kClear ? 0 : 255);
+        }
+    }
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const std::string block = raw.substr(at, 65535);
+        z += char(at + block.size() == raw.size() ? 1 : 0);
+        put16(z, unsigned(block.size()));
+        put16(z, unsigned(~block.size() & 0xffff));
+        z += block;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBe32(z, b << 16 | a);
+
+    std::string out = "\x89PNG\r\n\x1a\n";
+    auto chunk = [&](const char *type, const std::string &data) {
+        putBe32(out, std::uint32_t(data.size()));
+        const std::string typed = std::string(type) + data;
+        out += typed;
+        putBe32(out, crc32(typed));
+    };
+    std::string header;
+    putBe32(header, std::uint32_t(icon.width));
+    putBe32(header, std::uint32_t(icon.height));
+    header += "\x08\x06"; // 8 bits, RGBA
+    header += std::string(3, '\0');
+    chunk("IHDR", header);
+    chunk("IDAT", z);
+    chunk("IEND", "");
     return out;
 }
 
@@ -340,7 +435,7 @@ std::string encodeGif(const Canvas &pic)
     return out;
 }
 
-bool write(const char *path, const std::string &bytes)
+bool write(const std::string &path, const std::string &bytes)
 {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), std::streamsize(bytes.size()));
@@ -351,11 +446,16 @@ bool write(const char *path, const std::string &bytes)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: drawart ICON.ico PICTURE.gif\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawart OUTDIR\n");
         return 2;
     }
-    if (!write(argv[1], encodeIco(drawIcon())) || !write(argv[2], encodeGif(drawPicture()))) {
+    const std::string dir = argv[1];
+    const Canvas icon = drawIcon();
+    const std::string image = encodeIconImage(icon);
+    if (!write(dir + "/vardosa.ico", encodeIco(image)) || !write(dir + "/vardosa.png", encodePng(icon))
+        || !write(dir + "/icon-image.bin", image) || !write(dir + "/icon-group.bin", encodeIconGroup(image))
+        || !write(dir + "/picture.gif", encodeGif(drawPicture()))) {
         std::fprintf(stderr, "drawart: cannot write the images\n");
         return 1;
     }
