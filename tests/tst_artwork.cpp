@@ -131,6 +131,10 @@ void TestArtwork::decodedAsDrawn()
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     QCOMPARE(icon.pixel(15, 7), qRgb(255, 255, 255)); // the white card
     QCOMPARE(icon.pixel(10, 12), qRgb(107, 142, 35)); // olive drab slide
+
+    // The desktop themes' copy is the same image.
+    const QImage themed(QStringLiteral(VARDOSA_ART_DIR "/vardosa.png"));
+    QCOMPARE(themed.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_GUILESS_MAIN(TestArtwork)
