@@ -24,5 +24,9 @@ ensure_packages() {
 
 # Building and running the program.
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev fonts-liberation2 fonts-dejavu-core)
-# The test suite on top of that.
-TEST_PACKAGES=(libmpfr-dev)
+# The test suite on top of that: the MPFR reference, the MinGW resource
+# compiler (and its preprocessor), the desktop-file and AppStream validators,
+# a private X server with a small X client library for the install test, and
+# the Debian packaging tools.
+TEST_PACKAGES=(libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+               desktop-file-utils appstream xvfb python3 python3-xlib dpkg-dev)

@@ -102,8 +102,8 @@ Canvas drawIcon()
     icon.set(8, 9, DarkOlive);              // front sight
     icon.rect(24, 9, 25, 9, DarkOlive);     // rear sight
     icon.rect(13, 15, 26, 16, DarkOlive);   // frame below the slide
-    icon.polygon({{18, 16}, {27, 16}, {29.5, 25}, {20.5, 25}}, OliveDrab); // grip
-    icon.polygon({{20, 18}, {25.5, 18}, {27.2, 24}, {21.7, 24}}, GripBrown);
+    icon.polygon({{18, 16}, {26, 16}, {27.5, 25}, {19.5, 25}}, OliveDrab); // grip
+    icon.polygon({{20, 18}, {24.5, 18}, {25.5, 24}, {21, 24}}, GripBrown);
     for (auto [x, y] : {std::pair{13, 17}, {13, 18}, {14, 19}, {15, 19}, {16, 19}, {17, 19},
                         {18, 18}})
         icon.set(x, y, DarkOlive);          // trigger guard
