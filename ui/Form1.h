@@ -1,10 +1,14 @@
 // VARDOSA's one window: two entry fields, the CALCOLA button and the result.
 #pragma once
 
+#include "Toolkit.h"
+
 #include <QWidget>
 
 class Form1 : public QWidget
 {
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // `report` shows a failure of the calculate command; the program uses the
+    // message box, tests and fuzzers record instead.
+    explicit Form1(ui::FailureReporter report = ui::reportFailure, QWidget *parent = nullptr);
 };

@@ -186,14 +186,15 @@ void setText(QWidget &window, const char *name, const QString &text)
     fitFont(label);
 }
 
-void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command)
+void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command,
+               FailureReporter report)
 {
     QObject::connect(&button, &QAbstractButton::clicked, &window,
-                     [&window, command = std::move(command)] {
+                     [&window, command = std::move(command), report = std::move(report)] {
                          try {
                              command();
                          } catch (const CalcFailure &failure) {
-                             reportFailure(window, failure);
+                             report(window, failure);
                          }
                      });
 }

@@ -24,13 +24,16 @@ QString readText(QWidget &window, const char *name);
 // Shows `text` in the label `name`, shrunk to fit if it is a result display.
 void setText(QWidget &window, const char *name, const QString &text);
 
-// Runs `command` on each click of `button`; a CalcFailure it throws is
-// reported over `window` (exceptions must not cross Qt's event loop).
-void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command);
-
 // The user's words for a failure: what kind of failure, then its description.
 QString failureMessage(const calc::CalcFailure &failure);
 // A modal message box titled with the program's name.
 void reportFailure(QWidget &window, const calc::CalcFailure &failure);
+
+using FailureReporter = std::function<void(QWidget &, const calc::CalcFailure &)>;
+
+// Runs `command` on each click of `button`; a CalcFailure it throws is passed
+// to `report` with `window` (exceptions must not cross Qt's event loop).
+void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command,
+               FailureReporter report = reportFailure);
 
 } // namespace ui

@@ -1,0 +1,54 @@
+// libFuzzer target: parseNumber on arbitrary UTF-16 text in a locale chosen by
+// the input's first byte. It returns a finite float that formats and reads
+// back unchanged, or fails with NotANumber or Overflow in one short line.
+#include "kgm.h"
+
+#include <QLocale>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+using calc::CalcFailure;
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    static const QList<QLocale> locales = [] {
+        QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                      QLocale::AnyTerritory);
+        all.prepend(QLocale(QStringLiteral("it_IT"))); // the program's own, most often
+        return all;
+    }();
+    if (size == 0)
+        return 0;
+    QLocale::setDefault(locales[data[0] % locales.size()]);
+    QString text((size - 1) / 2, Qt::Uninitialized);
+    std::memcpy(text.data(), data + 1, size_t(text.size()) * 2);
+
+    try {
+        const float value = calc::parseNumber(text);
+        check(std::isfinite(value), "parseNumber returned infinity or NaN");
+        const float again = calc::parseNumber(calc::formatNumber(value));
+        check(std::bit_cast<std::uint32_t>(again) == std::bit_cast<std::uint32_t>(value),
+              "formatNumber did not read back as the same float");
+    } catch (const CalcFailure &failure) {
+        check(failure.kind() != CalcFailure::Kind::ControlAccess, "a ControlAccess failure");
+        check(std::strlen(failure.what()) < 400, "a long description");
+        check(!std::strchr(failure.what(), '\n'), "a description of several lines");
+    }
+    return 0;
+}

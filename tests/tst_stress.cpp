@@ -1,0 +1,193 @@
+// The window under heavy use: texts of a megabyte, and ten thousand clicks.
+#include "Form1.h"
+#include "kgm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
+#else
+#include <malloc.h>
+#endif
+
+#include <memory>
+
+using calc::CalcFailure;
+Q_DECLARE_METATYPE(CalcFailure::Kind)
+
+namespace {
+
+// The offscreen platform warns at every message box that it cannot pass on
+// size hints; ten thousand of those would drown the test's own output.
+QtMessageHandler defaultHandler = nullptr;
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QStringLiteral("does not support propagateSizeHints")))
+        defaultHandler(type, context, message);
+}
+
+size_t liveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+} // namespace
+
+class TestStress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { defaultHandler = qInstallMessageHandler(dropSizeHintWarnings); }
+    void init();
+    void cleanup();
+    void megabyteTexts_data();
+    void megabyteTexts();
+    void tenThousandClicks();
+
+private:
+    QLineEdit *field(const char *name) { return m_form->findChild<QLineEdit *>(name); }
+    QLabel *result() { return m_form->findChild<QLabel *>("centimetri1"); }
+    QPushButton *button() { return m_form->findChild<QPushButton *>("cmdcalcola"); }
+
+    std::unique_ptr<Form1> m_form;
+    QList<CalcFailure> m_reported;
+};
+
+void TestStress::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    m_reported.clear();
+    m_form = std::make_unique<Form1>(
+        [this](QWidget &, const CalcFailure &failure) { m_reported.append(failure); });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestStress::cleanup()
+{
+    m_form.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestStress::megabyteTexts_data()
+{
+    QTest::addColumn<QString>("velocity");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<CalcFailure::Kind>("kind");
+
+    const qsizetype mega = 1 << 20;
+    const QString digits(mega, u'9');
+    QTest::newRow("velocity: a megabyte of digits")
+        << digits << "1" << false << CalcFailure::Kind::Overflow;
+    QTest::newRow("weight: a megabyte of digits")
+        << "1" << digits << false << CalcFailure::Kind::Overflow;
+    QTest::newRow("velocity: a megabyte of letters")
+        << QString(mega, u'x') << "1" << false << CalcFailure::Kind::NotANumber;
+    QTest::newRow("weight: a megabyte of blanks")
+        << "1" << QString(mega, u' ') << false << CalcFailure::Kind::NotANumber;
+    QTest::newRow("weight: a digit after a megabyte of zeros")
+        << "1" << QStringLiteral("0,") + QString(mega, u'0') + u'1' << true
+        << CalcFailure::Kind::NotANumber;
+    QTest::newRow("velocity: a megabyte of grouped digits")
+        << QStringLiteral("1") + QString(mega / 4, u'0').replace(u'0', QStringLiteral(".000"))
+        << "1" << false << CalcFailure::Kind::Overflow;
+}
+
+void TestStress::megabyteTexts()
+{
+    QFETCH(QString, velocity);
+    QFETCH(QString, weight);
+    QFETCH(bool, good);
+    QFETCH(CalcFailure::Kind, kind);
+
+    field("gradi1")->setText(velocity);
+    field("centimetri2")->setText(weight);
+    QElapsedTimer clock;
+    clock.start();
+    button()->click();
+    const qint64 ms = clock.elapsed();
+    qInfo("the click took %lld ms", ms);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the click took %1 ms").arg(ms)));
+
+    QCOMPARE(field("gradi1")->text(), velocity); // nothing cut
+    QCOMPARE(field("centimetri2")->text(), weight);
+    if (good) {
+        QVERIFY(m_reported.isEmpty());
+        QCOMPARE(result()->text(), QStringLiteral("0"));
+        return;
+    }
+    QCOMPARE(m_reported.size(), 1);
+    QCOMPARE(m_reported[0].kind(), kind);
+    const QString description = m_reported[0].description();
+    QVERIFY2(description.size() < 200, qPrintable(description));
+    QVERIFY(!description.contains(u'\n'));
+    QCOMPARE(result()->text(), QString());
+}
+
+// Good and bad inputs in turn, through the real message box, dismissed each
+// time: nothing accumulates, nothing stays open, the last good result shows.
+void TestStress::tenThousandClicks()
+{
+    Form1 form; // the program's own reporter: a modal message box
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *velocity = form.findChild<QLineEdit *>("gradi1");
+    auto *weight = form.findChild<QLineEdit *>("centimetri2");
+    auto *button = form.findChild<QPushButton *>("cmdcalcola");
+    auto *display = form.findChild<QLabel *>("centimetri1");
+
+    int boxes = 0;
+    QTimer dismiss;
+    dismiss.setInterval(0);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    dismiss.start();
+
+    struct Input { const char *velocity, *weight, *shown; };
+    const Input inputs[] = {
+        {"200", "0,5", "1,0193679"}, {"abc", "1", nullptr}, {"1E39", "1", nullptr},
+        {"1E22", "1", nullptr},      {"", "", nullptr},     {"3", "19.620", "9"},
+        {"1,5", "", nullptr},        {"-7", "2", "0,004994903"},
+    };
+    constexpr int kInputs = int(std::size(inputs));
+    int failures = 0;
+    size_t heapAfterWarmUp = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const Input &in = inputs[i % kInputs];
+        velocity->setText(QString::fromUtf8(in.velocity));
+        weight->setText(QString::fromUtf8(in.weight));
+        button->click();
+        failures += in.shown == nullptr;
+        if (in.shown)
+            QCOMPARE(display->text(), QString::fromUtf8(in.shown));
+        if (i == 999)
+            heapAfterWarmUp = liveHeapBytes();
+    }
+    const qint64 growth = qint64(liveHeapBytes()) - qint64(heapAfterWarmUp);
+    qInfo("live heap after 1000 clicks %zu bytes, growth over the next 9000: %lld bytes",
+          heapAfterWarmUp, growth);
+    QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
+    QCOMPARE(boxes, failures);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(display->text(), QStringLiteral("0,004994903")); // the last click was good
+}
+
+QTEST_MAIN(TestStress)
+#include "tst_stress.moc"
