@@ -26,7 +26,9 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # The test suite on top of that: the MPFR reference, the MinGW resource
 # compiler (and its preprocessor), the desktop-file and AppStream validators,
-# a private X server with a small X client library for the install test, and
-# the Debian packaging tools.
+# the Debian packaging tools, and for the tests on a real X server: Xvfb,
+# xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
+# Python's X and AT-SPI clients.
 TEST_PACKAGES=(libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
-               desktop-file-utils appstream xvfb python3 python3-xlib dpkg-dev)
+               desktop-file-utils appstream dpkg-dev
+               xvfb xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds VARDOSA with its tests and runs every test:
-# the suite, the suite's C++ tests again under AddressSanitizer, LeakSanitizer
+# the suite, its C++ and end-to-end tests again under AddressSanitizer, LeakSanitizer
 # and UBSan, and both fuzz targets for a bounded time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,11 +38,11 @@ build() { # folder, cmake options...
 echo "== The test suite"
 if build build; then run_ctest build; else echo "build failed"; failed=$((failed + 1)); fi
 
-echo "== The C++ tests under AddressSanitizer, LeakSanitizer and UBSan"
+echo "== The C++ and end-to-end tests under AddressSanitizer, LeakSanitizer and UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if build build-asan -DVARDOSA_SANITIZE=ON; then
-    run_ctest build-asan -L unit
+    run_ctest build-asan -L "unit|e2e"
 else
     echo "sanitizer build failed"
     failed=$((failed + 1))
