@@ -1,0 +1,107 @@
+// The work behind one click, beside the same work done by the standard
+// library alone: text to float, the formula, float to text, and the whole
+// calculate command on an offscreen window.
+#include "Form1.h"
+#include "calculate.h"
+#include "kgm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+void pinItalian() { QLocale::setDefault(QLocale(QStringLiteral("it_IT"))); }
+
+void parseNumber(benchmark::State &state, const char *text)
+{
+    pinItalian();
+    const QString input = QString::fromUtf8(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::parseNumber(input));
+}
+
+void fromCharsFloor(benchmark::State &state, const char *text)
+{
+    const size_t length = std::strlen(text);
+    for (auto _ : state) {
+        float value;
+        benchmark::DoNotOptimize(text);
+        std::from_chars(text, text + length, value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void computeKgm(benchmark::State &state)
+{
+    float velocity = 200.0f, weight = 0.5f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velocity);
+        benchmark::DoNotOptimize(weight);
+        benchmark::DoNotOptimize(calc::computeKgm(velocity, weight));
+    }
+}
+
+void formulaFloor(benchmark::State &state)
+{
+    float velocity = 200.0f, weight = 0.5f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velocity);
+        benchmark::DoNotOptimize(weight);
+        benchmark::DoNotOptimize(float(double(velocity) * velocity * weight / 19620.0));
+    }
+}
+
+void formatNumber(benchmark::State &state, float value)
+{
+    pinItalian();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::formatNumber(value));
+}
+
+void toCharsFloor(benchmark::State &state, float value)
+{
+    char buffer[32];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, value));
+    }
+}
+
+void calculateCommand(benchmark::State &state)
+{
+    pinItalian();
+    Form1 form;
+    form.findChild<QLineEdit *>(QStringLiteral("gradi1"))->setText(QStringLiteral("200"));
+    form.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->setText(QStringLiteral("0,5"));
+    for (auto _ : state)
+        ui::calculate(form);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(parseNumber, 200, "200");
+BENCHMARK_CAPTURE(fromCharsFloor, 200, "200");
+BENCHMARK_CAPTURE(parseNumber, 0_5, "0,5");
+BENCHMARK_CAPTURE(fromCharsFloor, 0_5, "0.5");
+BENCHMARK_CAPTURE(parseNumber, 1000_5_grouped, "1.000,5");
+BENCHMARK_CAPTURE(fromCharsFloor, 1000_5_grouped, "1000.5");
+BENCHMARK(computeKgm);
+BENCHMARK(formulaFloor);
+BENCHMARK_CAPTURE(formatNumber, energy, 1.0193679f);
+BENCHMARK_CAPTURE(toCharsFloor, energy, 1.0193679f);
+BENCHMARK(calculateCommand);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Start-up benchmark: time from exec to the window's map and to its paints,
+and memory a second after the window shows, for VARDOSA, the Qt floor and the
+peer calculators that are installed, interleaved run by run on one private Xvfb.
+
+    startup.py ROUNDS NAME=COMMAND [NAME=COMMAND ...]
+
+Times come from X events read as they arrive (resolution well under 1 ms):
+MapNotify of the program's first top-level window, and DamageNotify (the
+DAMAGE extension on the root window) for drawing anywhere on the screen.
+"first paint" is the first damage after the map; "final" is the last damage
+before the screen has been still for 0.5 s, the moment the window shows what
+it will go on showing.
+"""
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display
+from Xlib.ext import damage
+
+QUIET = 0.5   # seconds without drawing that end a start
+LIMIT = 10.0  # seconds a start may take at most
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                             "-screen", "0", "800x600x24"], pass_fds=(write_end,),
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write_end)
+    return xvfb, ":" + os.read(read_end, 64).decode().strip()
+
+
+def memory(pid):
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            key, _, rest = line.partition(":")
+            if key in ("Rss", "Pss"):
+                values[key] = int(rest.split()[0]) / 1024  # MiB
+    return values["Rss"], values["Pss"]
+
+
+def one_start(d, command, env):
+    root = d.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    tracker = root.damage_create(damage.DamageReportRawRectangles)
+    d.sync()
+    while d.pending_events():
+        d.next_event()
+    t0 = time.monotonic()
+    program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    mapped = first = last = None
+    fd = d.fileno()
+    deadline = t0 + LIMIT
+    while time.monotonic() < deadline:
+        timeout = QUIET if last else deadline - time.monotonic()
+        if not d.pending_events():
+            ready, _, _ = select.select([fd], [], [], max(0.0, timeout))
+            if not ready and last:
+                break
+        while d.pending_events():
+            event = d.next_event()
+            now = time.monotonic()
+            if event.type == X.MapNotify and mapped is None and event.override == 0:
+                mapped = now
+            elif event.type == d.extension_event.DamageNotify and mapped is not None:
+                first = first or now
+                last = now
+    rss = pss = float("nan")
+    if mapped is not None:
+        time.sleep(max(0.0, mapped + 1.0 - time.monotonic()))
+        if program.poll() is None:
+            rss, pss = memory(program.pid)
+    d.damage_destroy(tracker)
+    os.killpg(program.pid, signal.SIGKILL)
+    program.wait()
+    ms = lambda t: (t - t0) * 1000 if t else float("nan")  # noqa: E731
+    return {"map": ms(mapped), "paint": ms(first), "final": ms(last), "rss": rss, "pss": pss}
+
+
+def main():
+    rounds = int(sys.argv[1])
+    programs = [arg.split("=", 1) for arg in sys.argv[2:]]
+    xvfb, name = start_xvfb()
+    runtime = tempfile.mkdtemp()
+    env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
+    try:
+        d = display.Display(name)
+        d.damage_query_version()
+        results = {label: [] for label, _ in programs}
+        for label, command in programs:  # one warm-up start each: warm cache
+            one_start(d, command.split(), env)
+        for _ in range(rounds):
+            for label, command in programs:
+                results[label].append(one_start(d, command.split(), env))
+    finally:
+        os.killpg(xvfb.pid, signal.SIGTERM)
+        xvfb.wait()
+        subprocess.run(["rm", "-rf", runtime])
+
+    print(f"{rounds} rounds, interleaved; medians [min, max]; {os.cpu_count()} cores")
+    keys = [("map", "ms to map"), ("paint", "ms to first paint"), ("final", "ms to final paint"),
+            ("rss", "MiB RSS"), ("pss", "MiB PSS")]
+    medians = {}
+    for label, runs in results.items():
+        medians[label] = {}
+        cells = []
+        for key, title in keys:
+            values = [r[key] for r in runs if r[key] == r[key]]
+            if not values:
+                cells.append(f"{title}: n/a")
+                continue
+            m = statistics.median(values)
+            medians[label][key] = m
+            cells.append(f"{title} {m:7.1f} [{min(values):.1f}, {max(values):.1f}]")
+        print(f"{label:>12}: " + "  ".join(cells))
+    if "VARDOSA" in medians:
+        mine = medians["VARDOSA"]
+        for label, theirs in medians.items():
+            if label == "VARDOSA":
+                continue
+            ratios = [f"{key} {mine[key] / theirs[key]:.3f}" for key, _ in keys
+                      if key in mine and key in theirs and theirs[key]]
+            print(f"VARDOSA / {label}: " + "  ".join(ratios))
+
+
+main()

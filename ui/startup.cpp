@@ -1,0 +1,9 @@
+#include "startup.h"
+
+namespace ui {
+
+void tuneStartup()
+{
+}
+
+} // namespace ui
