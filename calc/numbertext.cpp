@@ -24,40 +24,57 @@ namespace {
 
 using Kind = CalcFailure::Kind;
 
-// The symbols of one locale's number notation.
+// Beyond Unicode: what a symbol of several characters stands as, since Qt's
+// parser never matches those character by character.
+constexpr char32_t kNoCodePoint = 0x110000;
+
+char32_t single(const QString &symbol)
+{
+    if (symbol.size() == 1)
+        return symbol[0].unicode();
+    if (symbol.size() == 2 && symbol[0].isHighSurrogate() && symbol[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(symbol[0], symbol[1]);
+    return kNoCodePoint;
+}
+
+// The symbols of one locale's number notation, as code points.
 struct Notation
 {
     explicit Notation(const QLocale &locale)
-        : plus(locale.positiveSign()), minus(locale.negativeSign()),
-          point(locale.decimalPoint()), exponent(locale.exponential()),
-          group(locale.groupSeparator()), zero(locale.zeroDigit().toUcs4().value(0, U'0')),
+        : plus(single(locale.positiveSign())), minus(single(locale.negativeSign())),
+          point(single(locale.decimalPoint())), group(single(locale.groupSeparator())),
+          exponent(QChar::toCaseFolded(single(locale.exponential()))),
+          zero(single(locale.zeroDigit())),
           groupsDigits(!(locale.numberOptions() & QLocale::RejectGroupSeparator))
     {
+        if (zero == kNoCodePoint)
+            zero = U'0';
     }
 
-    QString plus, minus, point, exponent, group;
-    char32_t zero;
+    char32_t plus, minus, point, group, exponent, zero;
     bool groupsDigits;
 
     // One character (or surrogate pair) of the locale's notation in the C
     // notation, with ',' for a group separator; 0 for none.
-    char toC(QStringView in) const
+    char toC(char32_t c) const
     {
-        if (in == plus || in == u"+")
+        // No locale has an ASCII digit among its symbols: the common case first.
+        if (c >= '0' && c <= '9' && zero == U'0')
+            return char(c);
+        if (c == plus || c == U'+')
             return '+';
-        if (in == minus || in == u"-" || in == u"\u2212")
+        if (c == minus || c == U'-' || c == U'\u2212')
             return '-';
-        if (in == point)
+        if (c == point)
             return '.';
-        if (in.compare(exponent, Qt::CaseInsensitive) == 0)
+        if (QChar::toCaseFolded(c) == exponent)
             return 'e';
-        if (in == group)
+        if (c == group)
             return ',';
         // Where the group separator is a (narrow) no-break space, people type
         // a plain space.
-        if ((group == u"\u00a0" || group == u"\u202f") && in == u" ")
+        if ((group == U'\u00a0' || group == U'\u202f') && c == U' ')
             return ',';
-        const char32_t c = in.size() == 2 ? QChar::surrogateToUcs4(in[0], in[1]) : in[0].unicode();
         if (zero == U'\u3007') { // Suzhou numerals are not contiguous
             if (c == zero)
                 return '0';
@@ -127,7 +144,8 @@ std::optional<std::string> toCNotation(QStringView text, const QLocale &locale, 
     int digitsInGroup = 0;
     while (idx < end) {
         const qsizetype width = (text[idx].isHighSurrogate() && idx + 1 < end) ? 2 : 1;
-        const char c = n.toC(text.sliced(idx, width));
+        const char c = n.toC(width == 2 ? QChar::surrogateToUcs4(text[idx], text[idx + 1])
+                                        : char32_t(text[idx].unicode()));
         if (c == 0)
             return std::nullopt;
         if (c == '.') {
@@ -289,13 +307,13 @@ QString formatNumber(float energy)
     const Notation n(locale);
     // A symbol of the locale is used only where the parser reads it back: Qt
     // reads signs, point and exponent of one character only.
-    auto single = [](const QString &symbol, QStringView fallback) {
-        return symbol.size() == 1 ? symbol : fallback.toString();
+    auto symbol = [](const QString &s, char16_t fallback) {
+        return s.size() == 1 ? s[0].unicode() : fallback;
     };
-    const QString minus = single(n.minus, u"-");
-    const QString plus = single(n.plus, u"+");
-    const QString point = single(n.point, u".");
-    const QString exponentMark = single(n.exponent.toUpper(), u"E");
+    const char16_t minus = symbol(locale.negativeSign(), u'-');
+    const char16_t plus = symbol(locale.positiveSign(), u'+');
+    const char16_t point = symbol(locale.decimalPoint(), u'.');
+    const char16_t exponentMark = symbol(locale.exponential().toUpper(), u'E');
 
     if (!std::isfinite(energy)) // never produced by computeKgm
         return std::isnan(energy) ? QStringLiteral("nan") : energy > 0 ? QStringLiteral("inf")
@@ -314,43 +332,51 @@ QString formatNumber(float energy)
     int exponent = 0;
     std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
 
+    QString out;
+    out.reserve(32);
     auto digit = [&](char d) {
         const int v = d - '0';
         const char32_t u = (n.zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : n.zero + char32_t(v);
-        return QString::fromUcs4(&u, 1);
+        if (QChar::requiresSurrogates(u)) {
+            out += QChar(QChar::highSurrogate(u));
+            out += QChar(QChar::lowSurrogate(u));
+        } else {
+            out += QChar(char16_t(u));
+        }
     };
-    QString out;
     if (negative)
-        out += minus;
+        out += QChar(minus);
     // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the
     // text short and shows no digits the float does not hold.
     if (exponent >= -5 && exponent <= 8) {
         if (exponent < 0) {
-            out += digit('0') + point;
+            digit('0');
+            out += QChar(point);
             for (int i = -1; i > exponent; --i)
-                out += digit('0');
+                digit('0');
             for (char d : digits)
-                out += digit(d);
+                digit(d);
         } else {
             for (size_t i = 0; i <= size_t(exponent) || i < digits.size(); ++i) {
                 if (i == size_t(exponent) + 1)
-                    out += point;
-                out += digit(i < digits.size() ? digits[i] : '0');
+                    out += QChar(point);
+                digit(i < digits.size() ? digits[i] : '0');
             }
         }
     } else {
-        out += digit(digits[0]);
+        digit(digits[0]);
         if (digits.size() > 1) {
-            out += point;
+            out += QChar(point);
             for (char d : std::string_view(digits).substr(1))
-                out += digit(d);
+                digit(d);
         }
-        out += exponentMark + (exponent < 0 ? minus : plus);
+        out += QChar(exponentMark);
+        out += QChar(exponent < 0 ? minus : plus);
         const int magnitude = std::abs(exponent);
         if (magnitude < 10)
-            out += digit('0');
+            digit('0');
         for (char d : std::to_string(magnitude))
-            out += digit(d);
+            digit(d);
     }
     return out;
 }

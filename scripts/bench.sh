@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Benchmarks (not part of the tests): start-up time and memory against the Qt
+# floor and the peer calculators, and the work of one click against the
+# standard library. scripts/bench.sh [ROUNDS]   (default 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-20}
+. scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb python3 python3-xlib dbus \
+    at-spi2-core x11-apps galculator speedcrunch
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVARDOSA_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+
+peers=()
+for peer in xcalc galculator speedcrunch; do
+    command -v "$peer" >/dev/null && peers+=("$peer=$peer")
+done
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+echo "== Start-up: exec to window map and paints, memory 1 s after the map"
+# A desktop session has a session bus and the accessibility bus; so does this run.
+HOME=$home dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
+    sleep 0.5
+    /usr/bin/python3 bench/startup.py "$@"
+    kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/VARDOSA \
+    floor=build-bench/bench/startup_floor "${peers[@]}" 2>&1 | grep -v "fd limit"
+
+echo "== One click, beside the standard library (it_IT)"
+build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 2>/dev/null |
+    /usr/bin/python3 bench/click_ratios.py
