@@ -26,7 +26,7 @@ HOME=$home dbus-run-session -- bash -c '
     sleep 0.5
     /usr/bin/python3 bench/startup.py "$@"
     kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/VARDOSA \
-    floor=build-bench/bench/startup_floor "${peers[@]}" 2>&1 | grep -v "fd limit"
+    floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text "${peers[@]}" 2>&1 | grep -v "fd limit"
 
 echo "== One click, beside the standard library (it_IT)"
 build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 2>/dev/null |

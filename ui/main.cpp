@@ -1,13 +1,11 @@
 // VARDOSA: kinetic energy of a projectile in kilogram-metres.
 #include "Form1.h"
 #include "application.h"
-#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    ui::tuneStartup();
     QApplication app(argc, argv);
     ui::describeApplication();
     Form1 window;

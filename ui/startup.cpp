@@ -1,9 +1,0 @@
-#include "startup.h"
-
-namespace ui {
-
-void tuneStartup()
-{
-}
-
-} // namespace ui
