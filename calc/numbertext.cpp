@@ -304,7 +304,8 @@ float parseNumber(const QString &text)
 QString formatNumber(float energy)
 {
     const QLocale locale;
-    const Notation n(locale);
+    const char32_t localeZero = single(locale.zeroDigit());
+    const char32_t zero = localeZero == kNoCodePoint ? U'0' : localeZero;
     // A symbol of the locale is used only where the parser reads it back: Qt
     // reads signs, point and exponent of one character only.
     auto symbol = [](const QString &s, char16_t fallback) {
@@ -336,7 +337,7 @@ QString formatNumber(float energy)
     out.reserve(32);
     auto digit = [&](char d) {
         const int v = d - '0';
-        const char32_t u = (n.zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : n.zero + char32_t(v);
+        const char32_t u = (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v);
         if (QChar::requiresSurrogates(u)) {
             out += QChar(QChar::highSurrogate(u));
             out += QChar(QChar::lowSurrogate(u));
