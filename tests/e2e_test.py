@@ -90,13 +90,35 @@ try:
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
           stderr=subprocess.DEVNULL)
+    # Wait until the accessibility bus answers and its registry runs, so that
+    # neither the program nor this client races the registry's start.
+    def dbus_call(bus, destination, path, method):
+        return subprocess.run(["dbus-send", bus, f"--dest={destination}", "--print-reply",
+                               "--reply-timeout=2000", path, method],
+                              capture_output=True, text=True)
 
-    import pyatspi  # noqa: E402  (needs the session bus above)
+    def accessibility_bus():
+        reply = dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        return reply.stdout.split('"')[1] if reply.returncode == 0 and '"' in reply.stdout else None
+
+    a11y_address = wait_for(accessibility_bus, 20, 0.1)
+    if not a11y_address:
+        raise RuntimeError("the accessibility bus did not come up")
+    registry_up = wait_for(lambda: dbus_call(
+        f"--bus={a11y_address}", "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+        "org.freedesktop.DBus.Peer.Ping").returncode == 0, 20, 0.1)
+    if not registry_up:
+        raise RuntimeError("the accessibility registry did not start")
+
+    import pyatspi  # noqa: E402  (needs the buses above)
 
     def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "VARDOSA":
-                return app
+        try:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.name == "VARDOSA":
+                    return app
+        except Exception:  # noqa: BLE001  the registry answered late: ask again
+            pass
         return None
 
     def descendants(node):
