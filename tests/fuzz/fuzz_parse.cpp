@@ -1,6 +1,7 @@
 // libFuzzer target: parseNumber on arbitrary UTF-16 text in a locale chosen by
 // the input's first byte. It returns a finite float that formats and reads
 // back unchanged, or fails with NotANumber or Overflow in one short line.
+#include "check.h"
 #include "kgm.h"
 
 #include <QLocale>
@@ -12,18 +13,6 @@
 #include <cstring>
 
 using calc::CalcFailure;
-
-namespace {
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {

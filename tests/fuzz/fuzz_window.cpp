@@ -3,6 +3,7 @@
 // clicked; a failure must be NotANumber or Overflow and leave the result
 // display as it was, a success must show the energy of what was typed.
 #include "Form1.h"
+#include "check.h"
 #include "kgm.h"
 
 #include <QApplication>
@@ -19,13 +20,6 @@ using calc::CalcFailure;
 
 namespace {
 
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 std::optional<CalcFailure> reported;
 
