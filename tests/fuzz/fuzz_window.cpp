@@ -20,7 +20,6 @@ using calc::CalcFailure;
 
 namespace {
 
-
 std::optional<CalcFailure> reported;
 
 Form1 *form = nullptr;
