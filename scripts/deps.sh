@@ -26,9 +26,10 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev fonts-liberation2 fonts-dejavu-core)
 # The test suite on top of that: the MPFR reference, the MinGW resource
 # compiler (and its preprocessor), the desktop-file and AppStream validators,
-# the Debian packaging tools, and for the tests on a real X server: Xvfb,
-# xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
+# the Debian packaging tools (dpkg-shlibdeps, and file, which CPack runs on
+# the executable), and for the tests on a real X server: Xvfb, xdotool, a
+# clipboard owner, a D-Bus session with the accessibility bus and
 # Python's X and AT-SPI clients.
 TEST_PACKAGES=(libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
-               desktop-file-utils appstream dpkg-dev
+               desktop-file-utils appstream dpkg-dev file
                xvfb xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)
