@@ -37,6 +37,13 @@ char32_t single(const QString &symbol)
     return kNoCodePoint;
 }
 
+// The locale's zero digit, which the other nine follow.
+char32_t zeroDigit(const QLocale &locale)
+{
+    const char32_t zero = single(locale.zeroDigit());
+    return zero == kNoCodePoint ? U'0' : zero;
+}
+
 // The symbols of one locale's number notation, as code points.
 struct Notation
 {
@@ -44,11 +51,9 @@ struct Notation
         : plus(single(locale.positiveSign())), minus(single(locale.negativeSign())),
           point(single(locale.decimalPoint())), group(single(locale.groupSeparator())),
           exponent(QChar::toCaseFolded(single(locale.exponential()))),
-          zero(single(locale.zeroDigit())),
+          zero(zeroDigit(locale)),
           groupsDigits(!(locale.numberOptions() & QLocale::RejectGroupSeparator))
     {
-        if (zero == kNoCodePoint)
-            zero = U'0';
     }
 
     char32_t plus, minus, point, group, exponent, zero;
@@ -304,8 +309,7 @@ float parseNumber(const QString &text)
 QString formatNumber(float energy)
 {
     const QLocale locale;
-    const char32_t localeZero = single(locale.zeroDigit());
-    const char32_t zero = localeZero == kNoCodePoint ? U'0' : localeZero;
+    const char32_t zero = zeroDigit(locale);
     // A symbol of the locale is used only where the parser reads it back: Qt
     // reads signs, point and exponent of one character only.
     auto symbol = [](const QString &s, char16_t fallback) {
