@@ -36,6 +36,15 @@ void fromCharsFloor(benchmark::State &state, const char *text)
     }
 }
 
+// What a conversion pays before any work of its own: reading the default
+// locale and one of its symbols.
+void localeRead(benchmark::State &state)
+{
+    pinItalian();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QLocale().decimalPoint());
+}
+
 void computeKgm(benchmark::State &state)
 {
     float velocity = 200.0f, weight = 0.5f;
@@ -90,6 +99,7 @@ BENCHMARK_CAPTURE(parseNumber, 0_5, "0,5");
 BENCHMARK_CAPTURE(fromCharsFloor, 0_5, "0.5");
 BENCHMARK_CAPTURE(parseNumber, 1000_5_grouped, "1.000,5");
 BENCHMARK_CAPTURE(fromCharsFloor, 1000_5_grouped, "1000.5");
+BENCHMARK(localeRead);
 BENCHMARK(computeKgm);
 BENCHMARK(formulaFloor);
 BENCHMARK_CAPTURE(formatNumber, energy, 1.0193679f);

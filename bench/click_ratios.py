@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Reads Google Benchmark's JSON (standard input) and prints each of our
-operations beside its standard-library floor, as a ratio."""
+"""Reads Google Benchmark's JSON (standard input; medians of repetitions) and
+prints each of our operations beside its standard-library floor, as a ratio."""
 import json
 import sys
 
@@ -12,9 +12,11 @@ PAIRS = [
     ("formatNumber/energy", "toCharsFloor/energy"),
 ]
 
-times = {b["name"]: b["real_time"] for b in json.load(sys.stdin)["benchmarks"]
-         if b.get("run_type", "iteration") == "iteration"}
+times = {b["run_name"]: b["real_time"] for b in json.load(sys.stdin)["benchmarks"]
+         if b.get("aggregate_name") == "median"}
 for ours, floor in PAIRS:
     print(f"{ours:28} {times[ours]:9.1f} ns   {floor:30} {times[floor]:7.1f} ns   "
           f"ratio {times[ours] / times[floor]:5.2f}")
+print(f"{'QLocale().decimalPoint()':28} {times['localeRead']:9.1f} ns   "
+      "(read by every conversion but one of ASCII digits; the floors read no locale)")
 print(f"{'calculate command':28} {times['calculateCommand'] / 1000:9.2f} us (click to result text set)")

@@ -44,60 +44,79 @@ char32_t zeroDigit(const QLocale &locale)
     return zero == kNoCodePoint ? U'0' : zero;
 }
 
-// The symbols of one locale's number notation, as code points.
-struct Notation
+// The default locale's number notation, read from QLocale() only when a text
+// needs it: a text of ASCII digits reads the same in every locale, and the
+// decimal point is the only symbol most other texts hold.
+class Notation
 {
-    explicit Notation(const QLocale &locale)
-        : plus(single(locale.positiveSign())), minus(single(locale.negativeSign())),
-          point(single(locale.decimalPoint())), group(single(locale.groupSeparator())),
-          exponent(QChar::toCaseFolded(single(locale.exponential()))),
-          zero(zeroDigit(locale)),
-          groupsDigits(!(locale.numberOptions() & QLocale::RejectGroupSeparator))
-    {
-    }
-
-    char32_t plus, minus, point, group, exponent, zero;
-    bool groupsDigits;
-
+public:
     // One character (or surrogate pair) of the locale's notation in the C
     // notation, with ',' for a group separator; 0 for none.
-    char toC(char32_t c) const
+    char toC(char32_t c)
     {
-        // No locale has an ASCII digit among its symbols: the common case first.
-        if (c >= '0' && c <= '9' && zero == U'0')
+        // No locale has an ASCII digit among its symbols, and every locale
+        // reads ASCII digits besides its own.
+        if (c >= '0' && c <= '9')
             return char(c);
-        if (c == plus || c == U'+')
-            return '+';
-        if (c == minus || c == U'-' || c == U'\u2212')
-            return '-';
-        if (c == point)
+        if (!m_locale)
+            m_locale.emplace();
+        if (m_point == kUnread)
+            m_point = single(m_locale->decimalPoint());
+        if (c == m_point) // no locale's point is one of its other symbols
             return '.';
-        if (QChar::toCaseFolded(c) == exponent)
+        if (m_zero == kUnread)
+            readOtherSymbols();
+        if (c == m_plus || c == U'+')
+            return '+';
+        if (c == m_minus || c == U'-' || c == U'\u2212')
+            return '-';
+        if (QChar::toCaseFolded(c) == m_exponent)
             return 'e';
-        if (c == group)
+        if (c == m_group)
             return ',';
         // Where the group separator is a (narrow) no-break space, people type
         // a plain space.
-        if ((group == U'\u00a0' || group == U'\u202f') && c == U' ')
+        if ((m_group == U'\u00a0' || m_group == U'\u202f') && c == U' ')
             return ',';
-        if (zero == U'\u3007') { // Suzhou numerals are not contiguous
-            if (c == zero)
+        if (m_zero == U'\u3007') { // Suzhou numerals are not contiguous
+            if (c == m_zero)
                 return '0';
             if (c > 0x3020 && c <= 0x3029)
                 return char('0' + (c - 0x3020));
-        } else if (c >= zero && c < zero + 10) {
-            return char('0' + (c - zero));
+        } else if (c >= m_zero && c < m_zero + 10) {
+            return char('0' + (c - m_zero));
         }
-        if (c >= '0' && c <= '9')
-            return char(c);
         // Letters pass through, lower-cased: they can only make "inf" or "nan"
-        // or fail below.
+        // or fail later.
         if (c >= 'A' && c <= 'Z')
             return char(c - 'A' + 'a');
         if (c >= 'a' && c <= 'z')
             return char(c);
         return 0;
     }
+
+    // Set once toC has returned ','.
+    const QLocale &locale() const { return *m_locale; }
+    bool groupsDigits() const
+    {
+        return !(m_locale->numberOptions() & QLocale::RejectGroupSeparator);
+    }
+
+private:
+    static constexpr char32_t kUnread = 0x110001;
+
+    void readOtherSymbols()
+    {
+        m_plus = single(m_locale->positiveSign());
+        m_minus = single(m_locale->negativeSign());
+        m_group = single(m_locale->groupSeparator());
+        m_exponent = QChar::toCaseFolded(single(m_locale->exponential()));
+        m_zero = zeroDigit(*m_locale);
+    }
+
+    std::optional<QLocale> m_locale;
+    char32_t m_point = kUnread, m_zero = kUnread;
+    char32_t m_plus = 0, m_minus = 0, m_group = 0, m_exponent = 0;
 };
 
 // How a locale groups the digits of an integer part: `least` digits at the
@@ -111,14 +130,27 @@ struct Grouping
     explicit Grouping(const QLocale &locale)
     {
         QLocale grouped = locale;
-        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        if (grouped.numberOptions() & QLocale::OmitGroupSeparator)
+            grouped.setNumberOptions(QLocale::DefaultNumberOptions);
         const QString separator = grouped.groupSeparator();
-        const QStringList groups =
-            grouped.toString(Q_INT64_C(123456789012345)).split(separator);
-        if (separator.isEmpty() || groups.size() < 3)
+        if (separator.isEmpty())
             return;
-        least = int(groups.last().toUcs4().size());
-        higher = int(groups.at(groups.size() - 2).toUcs4().size());
+        // The sizes of the two rightmost groups, in code points.
+        const QString sample = grouped.toString(Q_INT64_C(123456789012345));
+        qsizetype right = sample.size();
+        int sizes[2] = {0, 0};
+        for (int &size : sizes) {
+            const qsizetype left = sample.lastIndexOf(separator, right - 1);
+            if (left < 0)
+                return;
+            size = int(QStringView(sample).sliced(left + separator.size(),
+                                                   right - left - separator.size())
+                           .toUcs4()
+                           .size());
+            right = left;
+        }
+        least = sizes[0];
+        higher = sizes[1];
         for (top = 1; top < 10; ++top) {
             qint64 smallestGrouped = 1;
             for (int i = 0; i < least + top - 1; ++i)
@@ -130,8 +162,8 @@ struct Grouping
 };
 
 // The locale's text in the C notation, group separators checked and dropped;
-// nullopt when the characters or the grouping are not the locale's.
-std::optional<std::string> toCNotation(QStringView text, const QLocale &locale, const Notation &n)
+// false when the characters or the grouping are not the locale's.
+bool toCNotation(QStringView text, Notation &n, std::string &out)
 {
     qsizetype idx = 0;
     qsizetype end = text.size();
@@ -140,10 +172,11 @@ std::optional<std::string> toCNotation(QStringView text, const QLocale &locale, 
     while (end > idx && text[end - 1].isSpace())
         --end;
     if (idx == end)
-        return std::nullopt;
+        return false;
 
-    std::string out;
-    out.reserve(size_t(end - idx));
+    // One C character per character or surrogate pair: never more than the text.
+    out.resize(size_t(end - idx));
+    size_t written = 0;
     std::optional<Grouping> grouping; // looked up at the first separator only
     qsizetype point = -1, exponent = -1, lastGroup = -1, firstDigit = -1;
     int digitsInGroup = 0;
@@ -152,50 +185,47 @@ std::optional<std::string> toCNotation(QStringView text, const QLocale &locale, 
         const char c = n.toC(width == 2 ? QChar::surrogateToUcs4(text[idx], text[idx + 1])
                                         : char32_t(text[idx].unicode()));
         if (c == 0)
-            return std::nullopt;
+            return false;
         if (c == '.') {
             if (point != -1 || exponent != -1)
-                return std::nullopt;
+                return false;
             point = idx;
         } else if (c == 'e') {
             exponent = idx;
         }
-        if (n.groupsDigits) {
-            const bool isDigit = c >= '0' && c <= '9';
-            if (firstDigit == -1 && isDigit) {
-                firstDigit = idx;
-                ++digitsInGroup;
-            } else if (c == ',') {
-                // Separators only in the integer part, between whole groups.
-                if (point != -1 || exponent != -1)
-                    return std::nullopt;
-                if (!grouping)
-                    grouping.emplace(locale);
-                if (lastGroup == -1) {
-                    if (firstDigit == -1 || digitsInGroup < grouping->top
-                        || digitsInGroup >= grouping->higher + grouping->top)
-                        return std::nullopt;
-                } else if (digitsInGroup != grouping->higher) {
-                    return std::nullopt;
-                }
-                lastGroup = idx;
-                digitsInGroup = 0;
-                idx += width;
-                continue;
-            } else if ((c == '.' || idx == exponent) && lastGroup != -1) {
-                if (digitsInGroup != grouping->least)
-                    return std::nullopt;
-                lastGroup = -1;
-            } else if (isDigit) {
-                ++digitsInGroup;
+        const bool isDigit = c >= '0' && c <= '9';
+        if (firstDigit == -1 && isDigit) {
+            firstDigit = idx;
+            ++digitsInGroup;
+        } else if (c == ',') {
+            // Separators only in the integer part, between whole groups.
+            if (!n.groupsDigits() || point != -1 || exponent != -1)
+                return false;
+            if (!grouping)
+                grouping.emplace(n.locale());
+            if (lastGroup == -1) {
+                if (firstDigit == -1 || digitsInGroup < grouping->top
+                    || digitsInGroup >= grouping->higher + grouping->top)
+                    return false;
+            } else if (digitsInGroup != grouping->higher) {
+                return false;
             }
+            lastGroup = idx;
+            digitsInGroup = 0;
+            idx += width;
+            continue;
+        } else if ((c == '.' || idx == exponent) && lastGroup != -1) {
+            if (digitsInGroup != grouping->least)
+                return false;
+            lastGroup = -1;
+        } else if (isDigit) {
+            ++digitsInGroup;
         }
-        out.push_back(c);
+        out[written++] = c;
         idx += width;
     }
-    if (lastGroup != -1 && digitsInGroup != grouping->least)
-        return std::nullopt;
-    return out;
+    out.resize(written);
+    return lastGroup == -1 || digitsInGroup == grouping->least;
 }
 
 // Where the first significant digit of a well-formed C-notation number stands,
@@ -281,23 +311,23 @@ bool isWellFormed(std::string_view s)
 
 float parseNumber(const QString &text)
 {
-    const QLocale locale;
-    const std::optional<std::string> c = toCNotation(text, locale, Notation(locale));
-    if (!c)
+    Notation notation;
+    std::string c;
+    if (!toCNotation(text, notation, c))
         throwNotANumber(text);
     // Words that Qt reads as infinity or NaN are no numbers a user can compute with.
-    if (*c == "inf" || *c == "+inf" || *c == "-inf")
+    if (c.back() == 'f' && (c == "inf" || c == "+inf" || c == "-inf"))
         throwOverflow(text);
-    if (!isWellFormed(*c))
+    if (!isWellFormed(c))
         throwNotANumber(text);
 
-    const bool negative = c->front() == '-';
-    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
-    const char *last = c->data() + c->size();
+    const bool negative = c.front() == '-';
+    const char *first = c.data() + (c.front() == '+' ? 1 : 0);
+    const char *last = c.data() + c.size();
     float value = 0;
     const std::from_chars_result r = std::from_chars(first, last, value);
     if (r.ec == std::errc::result_out_of_range) {
-        if (leadingPowerOfTen(*c) >= 0)
+        if (leadingPowerOfTen(c) >= 0)
             throwOverflow(text);
         return negative ? -0.0f : 0.0f;
     }
@@ -308,6 +338,24 @@ float parseNumber(const QString &text)
 
 QString formatNumber(float energy)
 {
+    if (!std::isfinite(energy)) // never produced by computeKgm
+        return std::isnan(energy) ? QStringLiteral("nan") : energy > 0 ? QStringLiteral("inf")
+                                                                        : QStringLiteral("-inf");
+
+    // Shortest round-trip digits and the decimal exponent: "-d.ddde+XX".
+    char sci[32];
+    const char *sciEnd = std::to_chars(sci, sci + sizeof sci, energy,
+                                       std::chars_format::scientific).ptr;
+    const bool negative = sci[0] == '-';
+    char digits[16];
+    int digitCount = 0;
+    const char *p = sci + (negative ? 1 : 0);
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[digitCount++] = *p;
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
+
     const QLocale locale;
     const char32_t zero = zeroDigit(locale);
     // A symbol of the locale is used only where the parser reads it back: Qt
@@ -315,75 +363,55 @@ QString formatNumber(float energy)
     auto symbol = [](const QString &s, char16_t fallback) {
         return s.size() == 1 ? s[0].unicode() : fallback;
     };
-    const char16_t minus = symbol(locale.negativeSign(), u'-');
-    const char16_t plus = symbol(locale.positiveSign(), u'+');
-    const char16_t point = symbol(locale.decimalPoint(), u'.');
-    const char16_t exponentMark = symbol(locale.exponential().toUpper(), u'E');
+    auto minus = [&] { return symbol(locale.negativeSign(), u'-'); };
+    auto point = [&] { return symbol(locale.decimalPoint(), u'.'); };
 
-    if (!std::isfinite(energy)) // never produced by computeKgm
-        return std::isnan(energy) ? QStringLiteral("nan") : energy > 0 ? QStringLiteral("inf")
-                                                                        : QStringLiteral("-inf");
-
-    // Shortest round-trip digits and the decimal exponent: "-d.ddde+XX".
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, energy, std::chars_format::scientific);
-    const std::string_view sci(buf, size_t(r.ptr - buf));
-    const bool negative = sci.front() == '-';
-    const size_t e = sci.find('e');
-    std::string digits;
-    for (char ch : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
-        if (ch != '.')
-            digits.push_back(ch);
-    int exponent = 0;
-    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-
-    QString out;
-    out.reserve(32);
-    auto digit = [&](char d) {
-        const int v = d - '0';
+    // At most 17 characters, each a surrogate pair at worst.
+    char16_t out[40];
+    qsizetype size = 0;
+    auto digit = [&](int v) {
         const char32_t u = (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v);
         if (QChar::requiresSurrogates(u)) {
-            out += QChar(QChar::highSurrogate(u));
-            out += QChar(QChar::lowSurrogate(u));
+            out[size++] = QChar::highSurrogate(u);
+            out[size++] = QChar::lowSurrogate(u);
         } else {
-            out += QChar(char16_t(u));
+            out[size++] = char16_t(u);
         }
     };
     if (negative)
-        out += QChar(minus);
+        out[size++] = minus();
     // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the
     // text short and shows no digits the float does not hold.
     if (exponent >= -5 && exponent <= 8) {
         if (exponent < 0) {
-            digit('0');
-            out += QChar(point);
+            digit(0);
+            out[size++] = point();
             for (int i = -1; i > exponent; --i)
-                digit('0');
-            for (char d : digits)
-                digit(d);
+                digit(0);
+            for (int i = 0; i < digitCount; ++i)
+                digit(digits[i] - '0');
         } else {
-            for (size_t i = 0; i <= size_t(exponent) || i < digits.size(); ++i) {
-                if (i == size_t(exponent) + 1)
-                    out += QChar(point);
-                digit(i < digits.size() ? digits[i] : '0');
+            for (int i = 0; i <= exponent || i < digitCount; ++i) {
+                if (i == exponent + 1)
+                    out[size++] = point();
+                digit(i < digitCount ? digits[i] - '0' : 0);
             }
         }
     } else {
-        digit(digits[0]);
-        if (digits.size() > 1) {
-            out += QChar(point);
-            for (char d : std::string_view(digits).substr(1))
-                digit(d);
+        digit(digits[0] - '0');
+        if (digitCount > 1) {
+            out[size++] = point();
+            for (int i = 1; i < digitCount; ++i)
+                digit(digits[i] - '0');
         }
-        out += QChar(exponentMark);
-        out += QChar(exponent < 0 ? minus : plus);
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 10)
-            digit('0');
-        for (char d : std::to_string(magnitude))
-            digit(d);
+        const QString mark = locale.exponential();
+        out[size++] = mark.size() == 1 ? QChar::toUpper(mark[0].unicode()) : u'E';
+        out[size++] = exponent < 0 ? minus() : symbol(locale.positiveSign(), u'+');
+        const int magnitude = std::abs(exponent); // at most 45
+        digit(magnitude / 10);
+        digit(magnitude % 10);
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out), size);
 }
 
 } // namespace calc
