@@ -158,6 +158,9 @@ void TestNumberText::parse_data()
     good("sv_SE minus sign", "sv_SE", "\u22121,5", -1.5f);
     good("ar_EG arabic-indic digits", "ar_EG", "\u0661\u066b\u0665", 1.5f);
     good("ar_EG latin digits", "ar_EG", "1\u066b5", 1.5f);
+    good("ar_EG latin digits only", "ar_EG", "200", 200.0f);
+    good("ar_EG latin and arabic-indic digits mixed", "ar_EG", "2\u0660\u0660", 200.0f);
+    bad("ar_EG latin point is no point", "ar_EG", "2.5", Kind::NotANumber);
     // Its signs are two characters each: no single character, NUL included, stands for one.
     bad("ar_EG NUL is no sign", "ar_EG", QString(QChar(0)) + u'5', Kind::NotANumber);
     bad("sv_SE NUL is no exponent", "sv_SE", QString(u'1') + QChar(0) + u'5', Kind::NotANumber);
