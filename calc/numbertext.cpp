@@ -161,16 +161,12 @@ struct Grouping
     }
 };
 
-// The locale's text in the C notation, group separators checked and dropped;
-// false when the characters or the grouping are not the locale's.
+// The locale's text (trimmed) in the C notation, group separators checked and
+// dropped; false when the characters or the grouping are not the locale's.
 bool toCNotation(QStringView text, Notation &n, std::string &out)
 {
     qsizetype idx = 0;
-    qsizetype end = text.size();
-    while (idx < end && text[idx].isSpace())
-        ++idx;
-    while (end > idx && text[end - 1].isSpace())
-        --end;
+    const qsizetype end = text.size();
     if (idx == end)
         return false;
 
@@ -226,6 +222,37 @@ bool toCNotation(QStringView text, Notation &n, std::string &out)
     }
     out.resize(written);
     return lastGroup == -1 || digitsInGroup == grouping->least;
+}
+
+// What most people type, ASCII digits with perhaps the decimal point, read
+// straight into from_chars; nullopt sends every other text, and every value
+// out of range, the general way below.
+std::optional<float> parsePlainDecimal(QStringView text, Notation &n)
+{
+    char buffer[40];
+    if (text.size() > qsizetype(sizeof buffer))
+        return std::nullopt;
+    size_t length = 0;
+    bool point = false, digit = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= '0' && c <= '9') {
+            buffer[length++] = char(c);
+            digit = true;
+        } else if (!point && !ch.isSurrogate() && n.toC(c) == '.') {
+            buffer[length++] = '.';
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit)
+        return std::nullopt;
+    float value = 0;
+    const std::from_chars_result r = std::from_chars(buffer, buffer + length, value);
+    if (r.ec != std::errc() || r.ptr != buffer + length)
+        return std::nullopt;
+    return value;
 }
 
 // Where the first significant digit of a well-formed C-notation number stands,
@@ -311,9 +338,12 @@ bool isWellFormed(std::string_view s)
 
 float parseNumber(const QString &text)
 {
+    const QStringView trimmed = QStringView(text).trimmed();
     Notation notation;
+    if (const std::optional<float> plain = parsePlainDecimal(trimmed, notation))
+        return *plain;
     std::string c;
-    if (!toCNotation(text, notation, c))
+    if (!toCNotation(trimmed, notation, c))
         throwNotANumber(text);
     // Words that Qt reads as infinity or NaN are no numbers a user can compute with.
     if (c.back() == 'f' && (c == "inf" || c == "+inf" || c == "-inf"))
