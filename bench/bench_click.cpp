@@ -1,6 +1,7 @@
 // The work behind one click, beside the same work done by the standard
 // library alone: text to float, the formula, float to text, and the whole
-// calculate command on an offscreen window.
+// calculate command on an offscreen window. The locale is Italian as a user in
+// Italy has it: the system locale, which Qt reads through QSystemLocale.
 #include "Form1.h"
 #include "calculate.h"
 #include "kgm.h"
@@ -11,15 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-void pinItalian() { QLocale::setDefault(QLocale(QStringLiteral("it_IT"))); }
-
 void parseNumber(benchmark::State &state, const char *text)
 {
-    pinItalian();
     const QString input = QString::fromUtf8(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(calc::parseNumber(input));
@@ -40,7 +39,6 @@ void fromCharsFloor(benchmark::State &state, const char *text)
 // locale and one of its symbols.
 void localeRead(benchmark::State &state)
 {
-    pinItalian();
     for (auto _ : state)
         benchmark::DoNotOptimize(QLocale().decimalPoint());
 }
@@ -67,7 +65,6 @@ void formulaFloor(benchmark::State &state)
 
 void formatNumber(benchmark::State &state, float value)
 {
-    pinItalian();
     for (auto _ : state)
         benchmark::DoNotOptimize(calc::formatNumber(value));
 }
@@ -83,7 +80,6 @@ void toCharsFloor(benchmark::State &state, float value)
 
 void calculateCommand(benchmark::State &state)
 {
-    pinItalian();
     Form1 form;
     form.findChild<QLineEdit *>(QStringLiteral("gradi1"))->setText(QStringLiteral("200"));
     form.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->setText(QStringLiteral("0,5"));
@@ -109,7 +105,12 @@ BENCHMARK(calculateCommand);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "it_IT.UTF-8");
     QApplication app(argc, argv);
+    if (QLocale().name() != QLatin1String("it_IT") || QLocale().decimalPoint() != QLatin1String(",")) {
+        std::fprintf(stderr, "bench_click: the locale is %s, not it_IT\n", qPrintable(QLocale().name()));
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

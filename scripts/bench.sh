@@ -28,7 +28,7 @@ HOME=$home dbus-run-session -- bash -c '
     kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/VARDOSA \
     floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text "${peers[@]}" 2>&1 | grep -v "fd limit"
 
-echo "== One click, beside the standard library (it_IT)"
+echo "== One click, beside the standard library (it_IT as the system locale)"
 build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
     /usr/bin/python3 bench/click_ratios.py
