@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start-up benchmark: time from exec to the window's map and to its paints,
 and memory a second after the window shows, for VARDOSA, the Qt floor and the
-peer calculators that are installed, interleaved run by run on one private Xvfb.
+peer calculators that are installed, interleaved run by run (in a rotated order)
+on one private Xvfb. Ratios are medians of the per-round ratios.
 
     startup.py ROUNDS NAME=COMMAND [NAME=COMMAND ...]
 
@@ -98,8 +99,11 @@ def main():
         results = {label: [] for label, _ in programs}
         for label, command in programs:  # one warm-up start each: warm cache
             one_start(d, command.split(), env)
-        for _ in range(rounds):
-            for label, command in programs:
+        for r in range(rounds):
+            # Each round in a rotated order, so that no program always follows
+            # the same one (whose exit the X server may still be tidying up).
+            shift = r % len(programs)
+            for label, command in programs[shift:] + programs[:shift]:
                 results[label].append(one_start(d, command.split(), env))
     finally:
         os.killpg(xvfb.pid, signal.SIGTERM)
@@ -123,13 +127,20 @@ def main():
             cells.append(f"{title} {m:7.1f} [{min(values):.1f}, {max(values):.1f}]")
         print(f"{label:>12}: " + "  ".join(cells))
     if "VARDOSA" in medians:
-        mine = medians["VARDOSA"]
-        for label, theirs in medians.items():
+        # The machine's speed drifts over a run; a program's start and the
+        # other program's start in the same round share that moment, so the
+        # median of the per-round ratios is the steadier comparison.
+        mine = results["VARDOSA"]
+        for label, theirs in results.items():
             if label == "VARDOSA":
                 continue
-            ratios = [f"{key} {mine[key] / theirs[key]:.3f}" for key, _ in keys
-                      if key in mine and key in theirs and theirs[key]]
-            print(f"VARDOSA / {label}: " + "  ".join(ratios))
+            cells = []
+            for key, _ in keys:
+                ratios = [a[key] / b[key] for a, b in zip(mine, theirs)
+                          if a[key] == a[key] and b[key] == b[key] and b[key]]
+                if ratios:
+                    cells.append(f"{key} {statistics.median(ratios):.3f}")
+            print(f"VARDOSA / {label} (median of per-round ratios): " + "  ".join(cells))
 
 
 main()
