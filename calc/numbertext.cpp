@@ -165,17 +165,17 @@ struct Grouping
 // dropped; false when the characters or the grouping are not the locale's.
 bool toCNotation(QStringView text, Notation &n, std::string &out)
 {
-    qsizetype idx = 0;
-    const qsizetype end = text.size();
-    if (idx == end)
+    if (text.isEmpty())
         return false;
 
     // One C character per character or surrogate pair: never more than the text.
-    out.resize(size_t(end - idx));
+    const qsizetype end = text.size();
+    out.resize(size_t(end));
     size_t written = 0;
     std::optional<Grouping> grouping; // looked up at the first separator only
     qsizetype point = -1, exponent = -1, lastGroup = -1, firstDigit = -1;
     int digitsInGroup = 0;
+    qsizetype idx = 0;
     while (idx < end) {
         const qsizetype width = (text[idx].isHighSurrogate() && idx + 1 < end) ? 2 : 1;
         const char c = n.toC(width == 2 ? QChar::surrogateToUcs4(text[idx], text[idx + 1])
