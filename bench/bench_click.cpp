@@ -19,7 +19,7 @@ namespace {
 
 void parseNumber(benchmark::State &state, const char *text)
 {
-    const QString input = QString::fromUtf8(text);
+    const std::u16string input = QString::fromUtf8(text).toStdU16String();
     for (auto _ : state)
         benchmark::DoNotOptimize(calc::parseNumber(input));
 }

@@ -1,40 +1,56 @@
 // The energy formula and the failure record.
 #include "kgm.h"
+#include "notation.h"
 
 #include <cmath>
-#include <limits>
 
 namespace calc {
 
 namespace {
 
-QString controlWords(CalcFailure::Control control)
+std::string toUtf8(std::u16string_view text)
 {
-    return control == CalcFailure::Control::TextField ? QStringLiteral("del campo di testo")
-                                                      : QStringLiteral("dell'etichetta");
-}
-
-QString operationWords(CalcFailure::Operation operation)
-{
-    return operation == CalcFailure::Operation::ReadText ? QStringLiteral("leggere il testo")
-                                                         : QStringLiteral("impostare il testo");
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00
+            && text[i + 1] < 0xe000) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (char32_t(text[++i]) - 0xdc00);
+        } else if (c >= 0xd800 && c < 0xe000) {
+            c = 0xfffd; // a lone surrogate
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xf0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3f));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
 }
 
 } // namespace
 
-CalcFailure::CalcFailure(Kind kind, const QString &description)
-    : m_kind(kind), m_what(description.toStdString())
+CalcFailure::CalcFailure(Kind kind, std::u16string description)
+    : m_kind(kind), m_description(std::move(description)), m_what(toUtf8(m_description))
 {
 }
 
-CalcFailure::CalcFailure(int platformCode, Control control, Operation operation,
-                         const QString &controlName)
-    : m_kind(Kind::ControlAccess),
-      m_what(QStringLiteral("Impossibile %1 %2 %3 (codice %4).")
-                 .arg(operationWords(operation), controlWords(control),
-                      quoteForMessage(controlName), QString::number(platformCode))
-                 .toStdString()),
-      m_code(platformCode), m_control(control), m_operation(operation)
+CalcFailure::CalcFailure(std::u16string description, int platformCode, Control control,
+                         Operation operation)
+    : m_kind(Kind::ControlAccess), m_description(std::move(description)),
+      m_what(toUtf8(m_description)), m_code(platformCode), m_control(control),
+      m_operation(operation)
 {
 }
 
@@ -49,49 +65,13 @@ float computeKgm(float velocity, float weight)
     // raised before this call must not matter.
     const float energy = static_cast<float>(quotient);
     if (!std::isfinite(energy)) {
+        const Notation n = userNotation();
         throw CalcFailure(CalcFailure::Kind::Overflow,
-                          QStringLiteral("L'energia per velocit\u00e0 %1 e peso %2 \u00e8 fuori "
-                                         "dall'intervallo %3.")
-                              .arg(formatNumber(velocity), formatNumber(weight),
-                                   representableRange()));
+                          u"L'energia per velocit\u00e0 " + formatNumber(velocity, n) + u" e peso "
+                              + formatNumber(weight, n) + u" \u00e8 fuori dall'intervallo "
+                              + representableRange(n) + u".");
     }
     return energy;
-}
-
-QString representableRange()
-{
-    const float max = std::numeric_limits<float>::max();
-    return QStringLiteral("dei numeri rappresentabili, da %1 a %2")
-        .arg(formatNumber(-max), formatNumber(max));
-}
-
-QString quoteForMessage(const QString &text)
-{
-    constexpr qsizetype kMaxShown = 40;
-    constexpr qsizetype kKept = 30;
-    QString shown = text;
-    if (shown.size() > kMaxShown) {
-        qsizetype cut = kKept;
-        if (shown.at(cut - 1).isHighSurrogate())
-            --cut;
-        shown = shown.left(cut) + QChar(0x2026)
-                + QStringLiteral(" (%1 caratteri)").arg(text.size());
-    }
-    // Line breaks, tabs and bidi controls in pasted text would break the
-    // message into lines or reorder it: show them as replacement marks.
-    for (QChar &c : shown) {
-        switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            c = QChar::ReplacementCharacter;
-            break;
-        default:
-            break;
-        }
-    }
-    return QChar(0x201c) + shown + QChar(0x201d);
 }
 
 } // namespace calc

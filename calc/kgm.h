@@ -1,12 +1,12 @@
 // The arithmetic of VARDOSA: kinetic energy in kilogram-metres, and the
 // conversions between a field's text and a single-precision number.
 // Plain functions without state; failures are thrown as CalcFailure.
+// Texts are UTF-16, as both Qt's QString and Windows' WCHAR hold them.
 #pragma once
-
-#include <QString>
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace calc {
 
@@ -20,14 +20,17 @@ public:
     enum class Control { TextField, Label };
     enum class Operation { ReadText, SetText };
 
-    CalcFailure(Kind kind, const QString &description);
-    // A failure of the windowing toolkit while reading or setting a control's text.
-    CalcFailure(int platformCode, Control control, Operation operation, const QString &controlName);
+    CalcFailure(Kind kind, std::u16string description);
+    // The windowing toolkit failed to read or set a control's text; the
+    // description is the window's, which names the control.
+    CalcFailure(std::u16string description, int platformCode, Control control,
+                Operation operation);
 
     Kind kind() const noexcept { return m_kind; }
-    // One short line in UTF-8 (Italian, as the rest of the program's texts).
+    // One short line (Italian, as the rest of the program's texts).
+    const std::u16string &description() const noexcept { return m_description; }
+    // The description in UTF-8.
     const char *what() const noexcept override { return m_what.c_str(); }
-    QString description() const { return QString::fromStdString(m_what); }
 
     // Meaningful for ControlAccess only.
     int platformCode() const noexcept { return m_code; }
@@ -36,31 +39,24 @@ public:
 
 private:
     Kind m_kind;
+    std::u16string m_description;
     std::string m_what;
     int m_code = 0;
     Control m_control = Control::TextField;
     Operation m_operation = Operation::ReadText;
 };
 
-// A field's text, as the default QLocale() writes numbers, to the nearest
-// float. Throws NotANumber (also for NaN words) or Overflow (also for
-// infinity words); a magnitude below the float range becomes a subnormal
-// or a signed zero.
-float parseNumber(const QString &text);
+// A field's text, in the user's number notation, to the nearest float.
+// Throws NotANumber (also for NaN words) or Overflow (also for infinity
+// words); a magnitude below the float range becomes a subnormal or a signed zero.
+float parseNumber(std::u16string_view text);
 
 // velocity * velocity * weight / KGM_DIVISOR at double precision, rounded once
 // to float. Throws Overflow when the energy is beyond the float range.
 float computeKgm(float velocity, float weight);
 
 // The shortest text that parseNumber reads back as the same float, in the
-// default QLocale()'s digits, decimal separator and signs.
-QString formatNumber(float energy);
-
-// "dei numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38" in the
-// default locale: the range that Overflow descriptions name.
-QString representableRange();
-
-// The text quoted in a failure's description: one line, shortened when long.
-QString quoteForMessage(const QString &text);
+// user's digits, decimal separator and signs.
+std::u16string formatNumber(float value);
 
 } // namespace calc

@@ -1,13 +1,13 @@
-// Text <-> float in the default QLocale()'s notation.
+// Text <-> float in a number notation.
 //
-// Qt's QLocale::toFloat reads through a double (two roundings) and cannot tell
-// a malformed text from one out of range, so the locale's notation is mapped
-// here to the C notation with the rules Qt's own number parser applies
-// (trimmed blanks, the locale's digits, signs, decimal point, exponent and
-// digit grouping), and std::from_chars rounds that decimal text once.
+// A text is read in three steps: each character of the notation is mapped to
+// its C counterpart (digits, '.', 'e', signs, ',' for a group separator), the
+// digit groups are checked and dropped, and std::from_chars rounds the
+// resulting C decimal text once. The rules are those of Qt's own number
+// parser (trimmed blanks, the locale's digits, signs, decimal point, exponent
+// and digit grouping), which the Qt build's tests check over every locale.
 #include "kgm.h"
-
-#include <QLocale>
+#include "notation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,235 +24,187 @@ namespace {
 
 using Kind = CalcFailure::Kind;
 
-// Beyond Unicode: what a symbol of several characters stands as, since Qt's
-// parser never matches those character by character.
+// Beyond Unicode: what a symbol of several characters stands as, since it is
+// never matched character by character.
 constexpr char32_t kNoCodePoint = 0x110000;
 
-char32_t single(const QString &symbol)
+bool isHighSurrogate(char16_t c) { return c >= 0xd800 && c < 0xdc00; }
+bool isLowSurrogate(char16_t c) { return c >= 0xdc00 && c < 0xe000; }
+
+char32_t single(std::u16string_view symbol)
 {
     if (symbol.size() == 1)
-        return symbol[0].unicode();
-    if (symbol.size() == 2 && symbol[0].isHighSurrogate() && symbol[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(symbol[0], symbol[1]);
+        return symbol[0];
+    if (symbol.size() == 2 && isHighSurrogate(symbol[0]) && isLowSurrogate(symbol[1]))
+        return 0x10000 + ((char32_t(symbol[0]) - 0xd800) << 10) + (char32_t(symbol[1]) - 0xdc00);
     return kNoCodePoint;
 }
 
-// The locale's zero digit, which the other nine follow.
-char32_t zeroDigit(const QLocale &locale)
+// Unicode white space (categories Zs, Zl, Zp, and the C0 and C1 blanks): what
+// is trimmed off a field's text.
+bool isBlank(char16_t c)
 {
-    const char32_t zero = single(locale.zeroDigit());
-    return zero == kNoCodePoint ? U'0' : zero;
+    switch (c) {
+    case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x20: case 0x85: case 0xa0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202f: case 0x205f: case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200a;
+    }
 }
 
-// The default locale's number notation, read from QLocale() only when a text
-// needs it: a text of ASCII digits reads the same in every locale, and the
-// decimal point is the only symbol most other texts hold.
-class Notation
+std::u16string_view trimmed(std::u16string_view text)
 {
-public:
-    // One character (or surrogate pair) of the locale's notation in the C
-    // notation, with ',' for a group separator; 0 for none.
-    char toC(char32_t c)
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The exponent mark matches in either case. The marks in use are E and the
+// Cyrillic Е, so a fold of those two alphabets' capitals is enough.
+char32_t foldCase(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042f'))
+        return c + 0x20;
+    return c;
+}
+
+// The notation's symbols as single code points.
+struct Symbols
+{
+    char32_t point, group, minus, plus, exponent, zero;
+
+    explicit Symbols(const Notation &n)
+        : point(single(n.point)), group(single(n.group)), minus(single(n.minus)),
+          plus(single(n.plus)), exponent(foldCase(single(n.exponent))), zero(n.zero)
     {
-        // No locale has an ASCII digit among its symbols, and every locale
-        // reads ASCII digits besides its own.
-        if (c >= '0' && c <= '9')
+    }
+
+    // One character of the notation in the C notation, ',' for a group
+    // separator; 0 for a character that has no place in a number.
+    char toC(char32_t c) const
+    {
+        // Every notation reads ASCII digits besides its own.
+        if (c >= U'0' && c <= U'9')
             return char(c);
-        if (!m_locale)
-            m_locale.emplace();
-        if (m_point == kUnread)
-            m_point = single(m_locale->decimalPoint());
-        if (c == m_point) // no locale's point is one of its other symbols
+        if (c == point)
             return '.';
-        if (m_zero == kUnread)
-            readOtherSymbols();
-        if (c == m_plus || c == U'+')
+        if (c == plus || c == U'+')
             return '+';
-        if (c == m_minus || c == U'-' || c == U'\u2212')
+        if (c == minus || c == U'-' || c == U'\u2212')
             return '-';
-        if (QChar::toCaseFolded(c) == m_exponent)
+        if (foldCase(c) == exponent)
             return 'e';
-        if (c == m_group)
+        if (c == group)
             return ',';
         // Where the group separator is a (narrow) no-break space, people type
         // a plain space.
-        if ((m_group == U'\u00a0' || m_group == U'\u202f') && c == U' ')
+        if ((group == U'\u00a0' || group == U'\u202f') && c == U' ')
             return ',';
-        if (m_zero == U'\u3007') { // Suzhou numerals are not contiguous
-            if (c == m_zero)
+        if (zero == U'\u3007') { // Suzhou numerals are not contiguous
+            if (c == zero)
                 return '0';
             if (c > 0x3020 && c <= 0x3029)
                 return char('0' + (c - 0x3020));
-        } else if (c >= m_zero && c < m_zero + 10) {
-            return char('0' + (c - m_zero));
+        } else if (c >= zero && c < zero + 10) {
+            return char('0' + (c - zero));
         }
         // Letters pass through, lower-cased: they can only make "inf" or "nan"
         // or fail later.
-        if (c >= 'A' && c <= 'Z')
-            return char(c - 'A' + 'a');
-        if (c >= 'a' && c <= 'z')
+        if (c >= U'A' && c <= U'Z')
+            return char(c - U'A' + 'a');
+        if (c >= U'a' && c <= U'z')
             return char(c);
         return 0;
     }
-
-    // Set once toC has returned ','.
-    const QLocale &locale() const { return *m_locale; }
-    bool groupsDigits() const
-    {
-        return !(m_locale->numberOptions() & QLocale::RejectGroupSeparator);
-    }
-
-private:
-    static constexpr char32_t kUnread = 0x110001;
-
-    void readOtherSymbols()
-    {
-        m_plus = single(m_locale->positiveSign());
-        m_minus = single(m_locale->negativeSign());
-        m_group = single(m_locale->groupSeparator());
-        m_exponent = QChar::toCaseFolded(single(m_locale->exponential()));
-        m_zero = zeroDigit(*m_locale);
-    }
-
-    std::optional<QLocale> m_locale;
-    char32_t m_point = kUnread, m_zero = kUnread;
-    char32_t m_plus = 0, m_minus = 0, m_group = 0, m_exponent = 0;
 };
 
-// How a locale groups the digits of an integer part: `least` digits at the
-// right, then groups of `higher`, and grouping only where the leftmost group
-// would have at least `top` digits ("10 000" but "1000" in Albanian). Qt keeps
-// these sizes private; its formatting shows them.
-struct Grouping
+// The text in the C notation, character by character, with ',' where the
+// notation separates digit groups; nullopt for a character that no number holds.
+std::optional<std::string> mapToC(std::u16string_view text, const Symbols &symbols)
 {
-    int least = 3, higher = 3, top = 1;
-
-    explicit Grouping(const QLocale &locale)
-    {
-        QLocale grouped = locale;
-        if (grouped.numberOptions() & QLocale::OmitGroupSeparator)
-            grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-        const QString separator = grouped.groupSeparator();
-        if (separator.isEmpty())
-            return;
-        // The sizes of the two rightmost groups, in code points.
-        const QString sample = grouped.toString(Q_INT64_C(123456789012345));
-        qsizetype right = sample.size();
-        int sizes[2] = {0, 0};
-        for (int &size : sizes) {
-            const qsizetype left = sample.lastIndexOf(separator, right - 1);
-            if (left < 0)
-                return;
-            size = int(QStringView(sample).sliced(left + separator.size(),
-                                                   right - left - separator.size())
-                           .toUcs4()
-                           .size());
-            right = left;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (char32_t(text[i + 1]) - 0xdc00);
+            ++i;
         }
-        least = sizes[0];
-        higher = sizes[1];
-        for (top = 1; top < 10; ++top) {
-            qint64 smallestGrouped = 1;
-            for (int i = 0; i < least + top - 1; ++i)
-                smallestGrouped *= 10;
-            if (grouped.toString(smallestGrouped).contains(separator))
-                break;
-        }
+        const char mapped = symbols.toC(c);
+        if (mapped == 0)
+            return std::nullopt;
+        out += mapped;
     }
-};
-
-// The locale's text (trimmed) in the C notation, group separators checked and
-// dropped; false when the characters or the grouping are not the locale's.
-bool toCNotation(QStringView text, Notation &n, std::string &out)
-{
-    if (text.isEmpty())
-        return false;
-
-    // One C character per character or surrogate pair: never more than the text.
-    const qsizetype end = text.size();
-    out.resize(size_t(end));
-    size_t written = 0;
-    std::optional<Grouping> grouping; // looked up at the first separator only
-    qsizetype point = -1, exponent = -1, lastGroup = -1, firstDigit = -1;
-    int digitsInGroup = 0;
-    qsizetype idx = 0;
-    while (idx < end) {
-        const qsizetype width = (text[idx].isHighSurrogate() && idx + 1 < end) ? 2 : 1;
-        const char c = n.toC(width == 2 ? QChar::surrogateToUcs4(text[idx], text[idx + 1])
-                                        : char32_t(text[idx].unicode()));
-        if (c == 0)
-            return false;
-        if (c == '.') {
-            if (point != -1 || exponent != -1)
-                return false;
-            point = idx;
-        } else if (c == 'e') {
-            exponent = idx;
-        }
-        const bool isDigit = c >= '0' && c <= '9';
-        if (firstDigit == -1 && isDigit) {
-            firstDigit = idx;
-            ++digitsInGroup;
-        } else if (c == ',') {
-            // Separators only in the integer part, between whole groups.
-            if (!n.groupsDigits() || point != -1 || exponent != -1)
-                return false;
-            if (!grouping)
-                grouping.emplace(n.locale());
-            if (lastGroup == -1) {
-                if (firstDigit == -1 || digitsInGroup < grouping->top
-                    || digitsInGroup >= grouping->higher + grouping->top)
-                    return false;
-            } else if (digitsInGroup != grouping->higher) {
-                return false;
-            }
-            lastGroup = idx;
-            digitsInGroup = 0;
-            idx += width;
-            continue;
-        } else if ((c == '.' || idx == exponent) && lastGroup != -1) {
-            if (digitsInGroup != grouping->least)
-                return false;
-            lastGroup = -1;
-        } else if (isDigit) {
-            ++digitsInGroup;
-        }
-        out[written++] = c;
-        idx += width;
-    }
-    out.resize(written);
-    return lastGroup == -1 || digitsInGroup == grouping->least;
+    return out;
 }
 
-// What most people type, ASCII digits with perhaps the decimal point, read
-// straight into from_chars; nullopt sends every other text, and every value
-// out of range, the general way below.
-std::optional<float> parsePlainDecimal(QStringView text, Notation &n)
+// Checks the group separators of a C-notation text and drops them: they may
+// stand only in the integer part, between whole groups of the notation's
+// sizes. False for a text grouped otherwise.
+bool dropGroups(std::string &c, const Notation &n)
 {
-    char buffer[40];
-    if (text.size() > qsizetype(sizeof buffer))
-        return std::nullopt;
-    size_t length = 0;
-    bool point = false, digit = false;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c >= '0' && c <= '9') {
-            buffer[length++] = char(c);
-            digit = true;
-        } else if (!point && !ch.isSurrogate() && n.toC(c) == '.') {
-            buffer[length++] = '.';
-            point = true;
-        } else {
-            return std::nullopt;
+    const size_t integerEnd = std::min(c.find_first_of(".e"), c.size());
+    if (c.find(',') == std::string::npos)
+        return true;
+    if (!n.acceptsGroups || c.find(',', integerEnd) != std::string::npos)
+        return false;
+
+    // The digit counts of the integer part's groups, left to right.
+    std::string out;
+    out.reserve(c.size());
+    int digits = 0;
+    bool first = true;
+    for (size_t i = 0; i < integerEnd; ++i) {
+        if (c[i] == ',') {
+            const bool fits = first ? digits >= n.top && digits < n.higher + n.top
+                                    : digits == n.higher;
+            if (!fits)
+                return false;
+            first = false;
+            digits = 0;
+            continue;
         }
+        digits += c[i] >= '0' && c[i] <= '9';
+        out += c[i];
     }
-    if (!digit)
-        return std::nullopt;
-    float value = 0;
-    const std::from_chars_result r = std::from_chars(buffer, buffer + length, value);
-    if (r.ec != std::errc() || r.ptr != buffer + length)
-        return std::nullopt;
-    return value;
+    if (digits != n.least)
+        return false;
+    out.append(c, integerEnd);
+    c = std::move(out);
+    return true;
+}
+
+// Optional sign, digits with at most one point (one digit at least), then an
+// optional exponent with digits: what Qt's number parser accepts.
+bool isWellFormed(std::string_view s)
+{
+    size_t i = 0;
+    auto digitRun = [&] {
+        const size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = digitRun();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits += digitRun();
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && s[i] == 'e') {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (digitRun() == 0)
+            return false;
+    }
+    return i == s.size();
 }
 
 // Where the first significant digit of a well-formed C-notation number stands,
@@ -289,159 +241,186 @@ int64_t leadingPowerOfTen(std::string_view s)
     return intDigits - 1 - firstNonZero + exponent;
 }
 
-// Optional sign, digits with at most one point (one digit at least), then an
-// optional exponent with digits: what Qt's number parser accepts.
-bool isWellFormed(std::string_view s)
+// Characters that would break a message into lines or reorder it: C0 and C1
+// controls, line and paragraph separators, and the format characters (Cf) of
+// the Basic Multilingual Plane.
+bool breaksMessage(char16_t c)
 {
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+        return true;
+    switch (c) {
+    case 0x00ad: case 0x061c: case 0x06dd: case 0x070f: case 0x08e2: case 0x180e: case 0xfeff:
+        return true;
+    default:
+        break;
     }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && s[i] == 'e') {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        size_t expDigits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++expDigits;
-        if (expDigits == 0)
-            return false;
-    }
-    return i == s.size();
+    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x0890 && c <= 0x0891)
+        || (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e)
+        || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206f)
+        || (c >= 0xfff9 && c <= 0xfffb);
 }
 
-[[noreturn]] void throwNotANumber(const QString &text)
+std::u16string decimal(size_t n)
 {
-    if (text.isEmpty())
-        throw CalcFailure(Kind::NotANumber, QStringLiteral("Il campo \u00e8 vuoto: manca un numero."));
+    std::u16string out;
+    for (char c : std::to_string(n))
+        out += char16_t(c);
+    return out;
+}
+
+[[noreturn]] void throwNotANumber(std::u16string_view text)
+{
+    if (text.empty())
+        throw CalcFailure(Kind::NotANumber, u"Il campo \u00e8 vuoto: manca un numero.");
     throw CalcFailure(Kind::NotANumber,
-                      QStringLiteral("Il testo %1 non \u00e8 un numero.").arg(quoteForMessage(text)));
+                      u"Il testo " + quoteForMessage(text) + u" non \u00e8 un numero.");
 }
 
-[[noreturn]] void throwOverflow(const QString &text)
+[[noreturn]] void throwOverflow(std::u16string_view text, const Notation &n)
 {
-    throw CalcFailure(Kind::Overflow,
-                      QStringLiteral("Il numero %1 \u00e8 fuori dall'intervallo %2.")
-                          .arg(quoteForMessage(text), representableRange()));
+    throw CalcFailure(Kind::Overflow, u"Il numero " + quoteForMessage(text)
+                                          + u" \u00e8 fuori dall'intervallo "
+                                          + representableRange(n) + u".");
+}
+
+// A float's shortest round-trip decimal digits: value = 0.d1d2d3... x 10^(exponent + 1).
+struct ShortestDigits
+{
+    bool negative;
+    std::string digits; // no leading or trailing zeros but for zero itself
+    int exponent;       // of the first digit
+};
+
+ShortestDigits shortestDigits(float value)
+{
+    char sci[32]; // "-d.ddddddddde+XX"
+    const char *end =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    ShortestDigits out{sci[0] == '-', {}, 0};
+    const char *p = sci + (out.negative ? 1 : 0);
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            out.digits += *p;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, out.exponent);
+    return out;
 }
 
 } // namespace
 
-float parseNumber(const QString &text)
+float parseNumber(std::u16string_view text, const Notation &notation)
 {
-    const QStringView trimmed = QStringView(text).trimmed();
-    Notation notation;
-    if (const std::optional<float> plain = parsePlainDecimal(trimmed, notation))
-        return *plain;
-    std::string c;
-    if (!toCNotation(trimmed, notation, c))
+    const std::u16string_view number = trimmed(text);
+    std::optional<std::string> c = mapToC(number, Symbols(notation));
+    if (!c || c->empty() || !dropGroups(*c, notation))
         throwNotANumber(text);
-    // Words that Qt reads as infinity or NaN are no numbers a user can compute with.
-    if (c.back() == 'f' && (c == "inf" || c == "+inf" || c == "-inf"))
-        throwOverflow(text);
-    if (!isWellFormed(c))
+    // Words read as infinity or NaN are no numbers a user can compute with.
+    if (*c == "inf" || *c == "+inf" || *c == "-inf")
+        throwOverflow(text, notation);
+    if (!isWellFormed(*c))
         throwNotANumber(text);
 
-    const bool negative = c.front() == '-';
-    const char *first = c.data() + (c.front() == '+' ? 1 : 0);
-    const char *last = c.data() + c.size();
+    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
+    const char *last = c->data() + c->size();
     float value = 0;
     const std::from_chars_result r = std::from_chars(first, last, value);
     if (r.ec == std::errc::result_out_of_range) {
-        if (leadingPowerOfTen(c) >= 0)
-            throwOverflow(text);
-        return negative ? -0.0f : 0.0f;
+        if (leadingPowerOfTen(*c) >= 0)
+            throwOverflow(text, notation);
+        return c->front() == '-' ? -0.0f : 0.0f;
     }
     if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
         throwNotANumber(text); // not reached for a well-formed text
     return value;
 }
 
-QString formatNumber(float energy)
+std::u16string formatNumber(float value, const Notation &notation)
 {
-    if (!std::isfinite(energy)) // never produced by computeKgm
-        return std::isnan(energy) ? QStringLiteral("nan") : energy > 0 ? QStringLiteral("inf")
-                                                                        : QStringLiteral("-inf");
+    const ShortestDigits d = shortestDigits(value);
 
-    // Shortest round-trip digits and the decimal exponent: "-d.ddde+XX".
-    char sci[32];
-    const char *sciEnd = std::to_chars(sci, sci + sizeof sci, energy,
-                                       std::chars_format::scientific).ptr;
-    const bool negative = sci[0] == '-';
-    char digits[16];
-    int digitCount = 0;
-    const char *p = sci + (negative ? 1 : 0);
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[digitCount++] = *p;
-    int exponent = 0;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), sciEnd, exponent);
-
-    const QLocale locale;
-    const char32_t zero = zeroDigit(locale);
-    // A symbol of the locale is used only where the parser reads it back: Qt
-    // reads signs, point and exponent of one character only.
-    auto symbol = [](const QString &s, char16_t fallback) {
-        return s.size() == 1 ? s[0].unicode() : fallback;
+    // A symbol is written only where the parser reads it back: one character.
+    auto symbol = [](const std::u16string &s, char16_t fallback) {
+        return s.size() == 1 ? s[0] : fallback;
     };
-    auto minus = [&] { return symbol(locale.negativeSign(), u'-'); };
-    auto point = [&] { return symbol(locale.decimalPoint(), u'.'); };
-
-    // At most 17 characters, each a surrogate pair at worst.
-    char16_t out[40];
-    qsizetype size = 0;
+    const char16_t point = symbol(notation.point, u'.');
+    const char16_t minus = symbol(notation.minus, u'-');
+    std::u16string out;
     auto digit = [&](int v) {
+        const char32_t zero = notation.zero;
         const char32_t u = (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v);
-        if (QChar::requiresSurrogates(u)) {
-            out[size++] = QChar::highSurrogate(u);
-            out[size++] = QChar::lowSurrogate(u);
+        if (u >= 0x10000) {
+            out += char16_t(0xd800 + ((u - 0x10000) >> 10));
+            out += char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));
         } else {
-            out[size++] = char16_t(u);
+            out += char16_t(u);
         }
     };
-    if (negative)
-        out[size++] = minus();
-    // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the
-    // text short and shows no digits the float does not hold.
-    if (exponent >= -5 && exponent <= 8) {
-        if (exponent < 0) {
+    auto digitAt = [&](int i) { digit(i < int(d.digits.size()) ? d.digits[size_t(i)] - '0' : 0); };
+    const int count = int(d.digits.size());
+
+    if (d.negative)
+        out += minus;
+    // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the text
+    // short and shows no digits the float does not hold.
+    if (d.exponent >= -5 && d.exponent <= 8) {
+        if (d.exponent < 0) {
             digit(0);
-            out[size++] = point();
-            for (int i = -1; i > exponent; --i)
+            out += point;
+            for (int i = -1; i > d.exponent; --i)
                 digit(0);
-            for (int i = 0; i < digitCount; ++i)
-                digit(digits[i] - '0');
+            for (int i = 0; i < count; ++i)
+                digitAt(i);
         } else {
-            for (int i = 0; i <= exponent || i < digitCount; ++i) {
-                if (i == exponent + 1)
-                    out[size++] = point();
-                digit(i < digitCount ? digits[i] - '0' : 0);
+            for (int i = 0; i <= d.exponent || i < count; ++i) {
+                if (i == d.exponent + 1)
+                    out += point;
+                digitAt(i);
             }
         }
     } else {
-        digit(digits[0] - '0');
-        if (digitCount > 1) {
-            out[size++] = point();
-            for (int i = 1; i < digitCount; ++i)
-                digit(digits[i] - '0');
+        digitAt(0);
+        if (count > 1) {
+            out += point;
+            for (int i = 1; i < count; ++i)
+                digitAt(i);
         }
-        const QString mark = locale.exponential();
-        out[size++] = mark.size() == 1 ? QChar::toUpper(mark[0].unicode()) : u'E';
-        out[size++] = exponent < 0 ? minus() : symbol(locale.positiveSign(), u'+');
-        const int magnitude = std::abs(exponent); // at most 45
+        const char16_t mark = symbol(notation.exponent, u'E');
+        out += (mark >= u'a' && mark <= u'z') ? char16_t(mark - 0x20) : mark;
+        out += d.exponent < 0 ? minus : symbol(notation.plus, u'+');
+        const int magnitude = std::abs(d.exponent); // at most 45
         digit(magnitude / 10);
         digit(magnitude % 10);
     }
-    return QString(reinterpret_cast<const QChar *>(out), size);
+    return out;
+}
+
+std::u16string representableRange(const Notation &n)
+{
+    const float max = std::numeric_limits<float>::max();
+    return u"dei numeri rappresentabili, da " + formatNumber(-max, n) + u" a "
+        + formatNumber(max, n);
+}
+
+float parseNumber(std::u16string_view text) { return parseNumber(text, userNotation()); }
+
+std::u16string formatNumber(float value) { return formatNumber(value, userNotation()); }
+
+std::u16string quoteForMessage(std::u16string_view text)
+{
+    constexpr size_t kMaxShown = 40;
+    constexpr size_t kKept = 30;
+    std::u16string shown(text);
+    if (shown.size() > kMaxShown) {
+        size_t cut = kKept;
+        if (isHighSurrogate(shown[cut - 1]))
+            --cut;
+        shown = shown.substr(0, cut) + u"\u2026 (" + decimal(text.size()) + u" caratteri)";
+    }
+    // Line breaks, tabs and bidi controls in pasted text would break the
+    // message into lines or reorder it: show them as replacement marks.
+    for (char16_t &c : shown)
+        if (breaksMessage(c))
+            c = u'\ufffd';
+    return u"\u201c" + shown + u"\u201d";
 }
 
 } // namespace calc

@@ -32,3 +32,20 @@ echo "== One click, beside the standard library (it_IT as the system locale)"
 build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
     /usr/bin/python3 bench/click_ratios.py
+
+echo "== VARDOSA.exe under Wine, against a bare Win32 window with the same kinds of controls"
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+cmake --preset windows -DVARDOSA_BENCH=ON >/dev/null
+cmake --build --preset windows -j"$(nproc)" --target VARDOSA win32_floor >/dev/null
+exe=build-windows/ui/VARDOSA.exe
+echo "VARDOSA.exe: $(stat -c %s "$exe") bytes"
+prefix=build-windows/bench-prefix
+bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
+# One wineserver for the whole run, in a session of its own: each start is
+# then a program's start, not a server's, and ending a program leaves it be.
+(. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" &&
+    setsid "$WINESERVER" -p)
+run="bash tests/win32/wine/run.sh $prefix"
+HOME=$home /usr/bin/python3 bench/startup.py "$rounds" "VARDOSA=$run $exe" \
+    "floor=$run build-windows/bench/win32_floor.exe"
+(. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" && "$WINESERVER" -k) || true

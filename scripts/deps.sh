@@ -25,12 +25,18 @@ ensure_packages() {
 # Building and running the program.
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev libfontconfig-dev fonts-liberation2
     fonts-dejavu-core)
-# The test suite on top of that: the MPFR reference, the MinGW resource
-# compiler (and its preprocessor), the desktop-file and AppStream validators,
-# the Debian packaging tools (dpkg-shlibdeps, and file, which CPack runs on
-# the executable), and for the tests on a real X server: Xvfb, xdotool, a
-# clipboard owner, a D-Bus session with the accessibility bus and
+# The test suite on top of that: GoogleTest, the MPFR reference, the MinGW
+# resource compiler (and its preprocessor), the desktop-file and AppStream
+# validators, the Debian packaging tools (dpkg-shlibdeps, and file, which
+# CPack runs on the executable), and for the tests on a real X server: Xvfb,
+# xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
 # Python's X and AT-SPI clients.
-TEST_PACKAGES=(libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
                desktop-file-utils appstream dpkg-dev file
-               xvfb xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)
+               xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)
+# The sanitizer build and the fuzz targets: clang with its runtimes.
+CLANG_PACKAGES=(clang libclang-rt-14-dev)
+# The Windows build (cmake --preset windows) and its tests under Wine: the
+# MinGW-w64 C++ compiler, GoogleTest's sources to build for Windows, Wine,
+# and NSIS for the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine64 nsis)

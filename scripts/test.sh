@@ -1,31 +1,56 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds VARDOSA with its tests and runs every test:
-# the suite, its C++ and end-to-end tests again under AddressSanitizer, LeakSanitizer
-# and UBSan, and both fuzz targets for a bounded time.
+# the suite; its C++ and end-to-end tests again under AddressSanitizer,
+# LeakSanitizer and UBSan; both fuzz targets for a bounded time; and the
+# Windows build (VARDOSA.exe) with its tests under Wine. Each stage passes or
+# fails by its exit code; the last line counts the tests.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" clang libclang-rt-14-dev
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" \
+    "${WINDOWS_PACKAGES[@]}"
 jobs=$(nproc)
 passed=0
 failed=0
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
 
-# Runs ctest on a build folder and adds its counts to the totals.
-run_ctest() {
-    local log
-    log=$(mktemp)
-    ctest --test-dir "$@" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
-    local line total bad
-    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
-    rm -f "$log"
-    if [ -z "$line" ]; then
-        failed=$((failed + 1))
-        return
+# Adds the counts of a JUnit report to the totals; a stage that failed but
+# reported no failing test (it did not build, or ctest itself failed) counts
+# as one failure.
+tally() { # report, exit status
+    local counts=(0 0)
+    if [ -s "$1" ]; then
+        read -r -a counts < <(/usr/bin/python3 - "$1" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
+bad = sum(1 for c in cases if c.get("status") in ("fail", "notrun") or c.find("failure") is not None)
+print(len(cases) - bad, bad)
+PY
+)
     fi
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+    passed=$((passed + counts[0]))
+    failed=$((failed + counts[1]))
+    if [ "$2" -ne 0 ] && [ "${counts[1]}" -eq 0 ]; then
+        failed=$((failed + 1))
+    fi
+}
+
+# run_ctest NAME [COMMAND...] -- CTEST-ARGS...: ctest, run by COMMAND if given.
+run_ctest() {
+    local name=$1
+    shift
+    local wrapper=()
+    while [ "$1" != "--" ]; do wrapper+=("$1"); shift; done
+    shift
+    "${wrapper[@]}" ctest "$@" --output-on-failure -j"$jobs" --output-junit "$reports/$name.xml"
+    tally "$reports/$name.xml" $?
+}
+
+stage_failed() {
+    echo "$1"
+    failed=$((failed + 1))
 }
 
 build() { # folder, cmake options...
@@ -36,26 +61,36 @@ build() { # folder, cmake options...
 }
 
 echo "== The test suite"
-if build build; then run_ctest build; else echo "build failed"; failed=$((failed + 1)); fi
+if build build; then
+    run_ctest suite -- --test-dir build
+else
+    stage_failed "build failed"
+fi
 
 echo "== The C++ and end-to-end tests under AddressSanitizer, LeakSanitizer and UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if build build-asan -DVARDOSA_SANITIZE=ON; then
-    run_ctest build-asan -L "unit|e2e"
+    run_ctest asan -- --test-dir build-asan -L "unit|e2e"
 else
-    echo "sanitizer build failed"
-    failed=$((failed + 1))
+    stage_failed "sanitizer build failed"
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== Fuzzing"
-fuzz_log=$(mktemp)
-bash scripts/fuzz.sh "${VARDOSA_FUZZ_SECONDS:-20}" 2>&1 | tee "$fuzz_log"
-passed=$((passed + $(grep -c 'no failure$' "$fuzz_log")))
-failed=$((failed + $(grep -c 'FAILED' "$fuzz_log")))
-grep -q 'no failure$' "$fuzz_log" || failed=$((failed + 1))
-rm -f "$fuzz_log"
+if bash scripts/fuzz.sh "${VARDOSA_FUZZ_SECONDS:-20}"; then
+    passed=$((passed + 1))
+else
+    stage_failed "fuzzing failed"
+fi
+
+echo "== VARDOSA.exe, its tests under Wine"
+if cmake --preset windows >/dev/null && cmake --build --preset windows -j"$jobs" >/dev/null; then
+    run_ctest windows bash tests/win32/wine/session.sh build-windows/wineprefix -- \
+        --test-dir build-windows
+else
+    stage_failed "Windows build failed"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

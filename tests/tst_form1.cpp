@@ -322,7 +322,7 @@ void TestForm1::controlAccessFailures()
         QCOMPARE(failure.platformCode(), int(ui::NoSuchControl));
         QCOMPARE(failure.control(), CalcFailure::Control::TextField);
         QCOMPARE(failure.operation(), CalcFailure::Operation::ReadText);
-        QCOMPARE(failure.description(),
+        QCOMPARE(QString::fromStdU16String(failure.description()),
                  QStringLiteral("Impossibile leggere il testo del campo di testo \u201ccentimetri2\u201d (codice 1)."));
     }
     try {

@@ -131,7 +131,7 @@ void TestStress::megabyteTexts()
     }
     QCOMPARE(m_reported.size(), 1);
     QCOMPARE(m_reported[0].kind(), kind);
-    const QString description = m_reported[0].description();
+    const QString description = QString::fromStdU16String(m_reported[0].description());
     QVERIFY2(description.size() < 200, qPrintable(description));
     QVERIFY(!description.contains(u'\n'));
     QCOMPARE(result()->text(), QString());

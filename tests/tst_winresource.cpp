@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr unsigned kRtIcon = 3, kRtGroupIcon = 14, kRtVersion = 16;
+constexpr unsigned kRtIcon = 3, kRtRcData = 10, kRtGroupIcon = 14, kRtVersion = 16,
+                   kRtManifest = 24;
 
 QByteArray readFile(const QString &path)
 {
@@ -28,22 +29,38 @@ qsizetype align4(qsizetype at) { return (at + 3) & ~qsizetype(3); }
 struct Resource
 {
     unsigned type, id, language;
+    QString name; // for a resource named by a string; id is then 0
     QByteArray data;
 };
 
-// A .res file: records of data size, header size, type and name (numeric
-// here), and language, each record's parts aligned to four bytes.
+// A .res file: records of data size, header size, type, name and language,
+// each record's parts aligned to four bytes. A type or name is a number
+// (0xffff, then the number) or a NUL-terminated UTF-16 string.
 QList<Resource> readRes(const QByteArray &res)
 {
     QList<Resource> out;
     for (qsizetype at = 0; at < res.size();) {
         const unsigned dataSize = u32(res, at), headerSize = u32(res, at + 4);
-        if (u16(res, at + 8) != 0xffff || u16(res, at + 12) != 0xffff)
-            qFatal("a resource with a type or name that is not a number");
-        const unsigned type = u16(res, at + 10), id = u16(res, at + 14);
-        const unsigned language = u16(res, at + 16 + 6);
+        qsizetype p = at + 8;
+        auto readIdOrName = [&](unsigned &id, QString &name) {
+            if (u16(res, p) == 0xffff) {
+                id = u16(res, p + 2);
+                p += 4;
+                return;
+            }
+            for (; u16(res, p) != 0; p += 2)
+                name += QChar(char16_t(u16(res, p)));
+            p = align4(p + 2);
+        };
+        unsigned type = 0, id = 0;
+        QString typeName, name;
+        readIdOrName(type, typeName);
+        readIdOrName(id, name);
+        if (!typeName.isEmpty())
+            qFatal("a resource type that is not a number");
+        const unsigned language = u16(res, p + 6); // after DataVersion and MemoryFlags
         if (dataSize > 0) // the first record is an empty marker
-            out.append({type, id, language, res.mid(at + headerSize, dataSize)});
+            out.append({type, id, language, name, res.mid(at + headerSize, dataSize)});
         at = align4(at + headerSize + dataSize);
     }
     return out;
@@ -95,6 +112,7 @@ private slots:
     void initTestCase() { m_resources = readRes(readFile(QStringLiteral(VARDOSA_RES_FILE))); }
     void iconGroup();
     void versionRecord();
+    void manifestAndPicture();
 
 private:
     QList<Resource> m_resources;
@@ -174,6 +192,23 @@ void TestWinResource::versionRecord()
         {QStringLiteral("OriginalFilename"), QStringLiteral("VARDOSA.exe")},
     };
     QCOMPARE(strings, expected);
+}
+
+void TestWinResource::manifestAndPicture()
+{
+    const Resource *manifest = nullptr, *picture = nullptr;
+    for (const Resource &r : m_resources) {
+        if (r.type == kRtManifest && r.id == 1)
+            manifest = &r;
+        if (r.type == kRtRcData && r.name == u"PICTURE.GIF") // names are stored upper-cased
+            picture = &r;
+    }
+    QVERIFY(manifest);
+    QCOMPARE(manifest->data, readFile(QStringLiteral(VARDOSA_MANIFEST_FILE)));
+    QVERIFY(manifest->data.contains("Microsoft.Windows.Common-Controls"));
+    QVERIFY(manifest->data.contains("PerMonitorV2"));
+    QVERIFY(picture);
+    QCOMPARE(picture->data, readFile(QStringLiteral(VARDOSA_ART_DIR "/picture.gif")));
 }
 
 QTEST_GUILESS_MAIN(TestWinResource)

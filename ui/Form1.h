@@ -1,14 +1,8 @@
-// VARDOSA's one window: two entry fields, the CALCOLA button and the result.
+// VARDOSA's one window, Form1, in the toolkit layer this build uses.
 #pragma once
 
-#include "Toolkit.h"
-
-#include <QWidget>
-
-class Form1 : public QWidget
-{
-public:
-    // `report` shows a failure of the calculate command; the program uses the
-    // message box, tests and fuzzers record instead.
-    explicit Form1(ui::FailureReporter report = ui::reportFailure, QWidget *parent = nullptr);
-};
+#if defined(_WIN32)
+#include "win32/Form1.h"
+#else
+#include "qt/Form1.h"
+#endif

@@ -8,7 +8,7 @@ using K = ControlKind;
 
 constexpr ControlSpec kControls[] = {
     // name          kind            left   top  width height tab  text
-    {"Picture1",     K::PictureBox,   120,  120, 1455,  615,  7, "", Look::Default, nullptr, ":/picture.gif"},
+    {"Picture1",     K::PictureBox,   120,  120, 1455,  615,  7, "", Look::Default, nullptr, "picture.gif"},
     {"gradi1",       K::TextField,    120,  960, 1815,  375,  1, "", Look::Default, "Label5"},
     {"Label5",       K::Label,       2160,  960, 2415,  375,  8, "VELOCITA' DEL PROIETTILE IN MT./SEC.", Look::Default, nullptr},
     {"centimetri2",  K::TextField,    120, 1560, 1815,  375,  2, "", Look::Default, "Label1"},
@@ -29,7 +29,7 @@ constexpr LineSpec kLines[] = {
 constexpr FormSpec kForm1 = {"VARDOSA", 5205, 3240,
                              {"Liberation Sans,Arial,DejaVu Sans", 7.75},
                              {"Verdana,DejaVu Sans", 14.25},
-                             ":/vardosa.ico",
+                             "vardosa.ico",
                              kControls, kLines};
 
 } // namespace

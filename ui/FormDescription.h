@@ -33,7 +33,7 @@ struct ControlSpec
     // The label whose text names this control to a screen reader: a field's
     // accessible name, a display's accessible description.
     const char *captionedBy;
-    const char *picture = nullptr; // a picture box's image, a Qt resource
+    const char *picture = nullptr; // a picture box's image, a file the build draws
 };
 
 struct LineSpec
@@ -47,10 +47,11 @@ struct FormSpec
     const char *caption;
     int clientWidth, clientHeight; // twips
     // The window's own font, which every control without a font of its own
-    // takes: the geometry was drawn for it, so it does not follow the desktop.
+    // takes in the Qt layer: the geometry was drawn for it, so it does not
+    // follow the desktop. The Win32 layer takes the Windows dialog font.
     FontSpec font;
     FontSpec resultFont; // Look::ResultDisplay
-    const char *icon;    // the window icon, a Qt resource
+    const char *icon;    // the window icon, a file the build draws
     std::span<const ControlSpec> controls;
     std::span<const LineSpec> lines;
 };

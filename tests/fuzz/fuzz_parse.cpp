@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     std::memcpy(text.data(), data + 1, size_t(text.size()) * 2);
 
     try {
-        const float value = calc::parseNumber(text);
+        const float value = calc::parseNumber(text.toStdU16String());
         check(std::isfinite(value), "parseNumber returned infinity or NaN");
         const float again = calc::parseNumber(calc::formatNumber(value));
         check(std::bit_cast<std::uint32_t>(again) == std::bit_cast<std::uint32_t>(value),

@@ -24,6 +24,9 @@ using calc::CalcFailure;
 const char *const kBaseFontProperty = "vardosaBaseFont";
 constexpr qreal kFitStep = 0.25;
 
+// The artwork the build draws is compiled in as Qt resources under its file name.
+QString resourcePath(const char *file) { return QStringLiteral(":/") + QLatin1String(file); }
+
 QRect pixelRect(const ControlSpec &c)
 {
     return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
@@ -68,7 +71,7 @@ QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resul
         box->setTextFormat(Qt::PlainText);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (c.picture) {
-            const QPixmap picture(QString::fromUtf8(c.picture));
+            const QPixmap picture(resourcePath(c.picture));
             if (picture.isNull())
                 qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format "
                          "plugin for it installed?", c.picture);
@@ -117,10 +120,10 @@ Widget &reach(QWidget &window, const char *name, CalcFailure::Control control,
     QWidget *widget = window.findChild<QWidget *>(QString::fromLatin1(name),
                                                    Qt::FindDirectChildrenOnly);
     if (!widget)
-        throw CalcFailure(NoSuchControl, control, operation, QString::fromLatin1(name));
+        throw controlAccessFailure(NoSuchControl, control, operation, name);
     auto *typed = qobject_cast<Widget *>(widget);
     if (!typed)
-        throw CalcFailure(WrongKindOfControl, control, operation, QString::fromLatin1(name));
+        throw controlAccessFailure(WrongKindOfControl, control, operation, name);
     return *typed;
 }
 
@@ -131,7 +134,7 @@ void buildForm(QWidget &window, const FormSpec &spec)
     window.setWindowTitle(QString::fromUtf8(spec.caption));
     window.setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
     window.setFont(makeFont(spec.font));
-    window.setWindowIcon(QIcon(QString::fromUtf8(spec.icon)));
+    window.setWindowIcon(QIcon(resourcePath(spec.icon)));
     const QFont resultFont = makeFont(spec.resultFont);
 
     std::vector<std::pair<int, QWidget *>> focusChain;
@@ -199,27 +202,10 @@ void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> c
                      });
 }
 
-QString failureMessage(const CalcFailure &failure)
-{
-    QString headline;
-    switch (failure.kind()) {
-    case CalcFailure::Kind::NotANumber:
-        headline = QStringLiteral("Valore non valido: serve un numero.");
-        break;
-    case CalcFailure::Kind::Overflow:
-        headline = QStringLiteral("Valore fuori intervallo: il numero supera i limiti del calcolo.");
-        break;
-    case CalcFailure::Kind::ControlAccess:
-        headline = QStringLiteral("Errore interno: un controllo della finestra non \u00e8 "
-                                  "accessibile.");
-        break;
-    }
-    return headline + QStringLiteral("\n\n") + failure.description();
-}
-
 void reportFailure(QWidget &window, const CalcFailure &failure)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VARDOSA"), failureMessage(failure),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VARDOSA"),
+                    QString::fromStdU16String(failureMessage(failure)),
                     QMessageBox::Ok, &window);
     box.setTextFormat(Qt::PlainText); // the description quotes what the user typed
     box.exec();

@@ -11,3 +11,13 @@ Form1::Form1(ui::FailureReporter report, QWidget *parent) : QWidget(parent)
     ui::bindClick(*findChild<QPushButton *>(QStringLiteral("cmdcalcola")), *this,
                   [this] { ui::calculate(*this); }, std::move(report));
 }
+
+std::u16string Form1::readText(const char *name)
+{
+    return ui::readText(*this, name).toStdU16String();
+}
+
+void Form1::setText(const char *name, std::u16string_view text)
+{
+    ui::setText(*this, name, QString::fromUtf16(text.data(), qsizetype(text.size())));
+}

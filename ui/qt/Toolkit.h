@@ -3,7 +3,10 @@
 #pragma once
 
 #include "FormDescription.h"
+#include "failureText.h"
 #include "kgm.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -11,10 +14,6 @@ class QWidget;
 class QAbstractButton;
 
 namespace ui {
-
-// Codes of the toolkit's failures to reach a control (a ControlAccess
-// failure's platform code).
-enum ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
 
 // Gives `window` the caption, fixed client size and controls of `spec`.
 void buildForm(QWidget &window, const FormSpec &spec);
@@ -24,8 +23,6 @@ QString readText(QWidget &window, const char *name);
 // Shows `text` in the label `name`, shrunk to fit if it is a result display.
 void setText(QWidget &window, const char *name, const QString &text);
 
-// The user's words for a failure: what kind of failure, then its description.
-QString failureMessage(const calc::CalcFailure &failure);
 // A modal message box titled with the program's name.
 void reportFailure(QWidget &window, const calc::CalcFailure &failure);
 
