@@ -63,7 +63,7 @@ Notation localeNotation(const wchar_t *locale)
     // Most locales leave the positive sign empty: a plus is then '+'.
     if (std::u16string plus = localeText(locale, LOCALE_SPOSITIVESIGN); !plus.empty())
         n.plus = std::move(plus);
-    n.exponent = u"E"; // Windows has no exponent symbol of its own
+    // Windows has no exponent symbol of its own: the exponent stays "E".
     readGrouping(localeText(locale, LOCALE_SGROUPING), n);
     // The native digits, where the locale substitutes them for 0-9 always.
     if (localeNumber(locale, LOCALE_IDIGITSUBSTITUTION) == 2) {

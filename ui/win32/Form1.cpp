@@ -1,0 +1,544 @@
+// Form1 in Win32: standard EDIT, STATIC and BUTTON children at the table's
+// rectangles, the rules and the picture painted by the window, and the
+// CALCOLA command bound to the button's click.
+#include "Form1.h"
+
+#include "calculate.h"
+#include "failureText.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace ui::win32 {
+
+namespace {
+
+using calc::CalcFailure;
+
+constexpr wchar_t kWindowClass[] = L"VARDOSA.Form1";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = 0;
+// Above IDOK and IDCANCEL, which the dialog manager sends for Enter and Escape.
+constexpr int kFirstControlId = 100;
+constexpr double kFitStep = 0.25;      // points
+constexpr int kResultInsetX = 3;       // pixels at 96 dpi, as the Qt build's margins
+constexpr int kResultInsetY = 1;
+constexpr WORD kIconGroup = 1;
+
+void registerClass(HINSTANCE module, LRESULT(CALLBACK *procedure)(HWND, UINT, WPARAM, LPARAM))
+{
+    WNDCLASSEXW existing = {};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(module, kWindowClass, &existing))
+        return;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = module;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    // Shared icons at the system metrics; the window sets its own per DPI.
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                   GetSystemMetrics(SM_CYICON), LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::system_error(int(GetLastError()), std::system_category(), "RegisterClassExW");
+}
+
+int width(const RECT &r) { return r.right - r.left; }
+int height(const RECT &r) { return r.bottom - r.top; }
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}
+
+// The order the children are created in, which is their z-order: by tab
+// index, so that Tab follows it, with each caption just before the control
+// it names, as MSAA names a field after the static preceding it.
+std::vector<size_t> creationOrder(std::span<const ControlSpec> controls)
+{
+    std::vector<size_t> byTab(controls.size());
+    for (size_t i = 0; i < byTab.size(); ++i)
+        byTab[i] = i;
+    std::stable_sort(byTab.begin(), byTab.end(), [&](size_t a, size_t b) {
+        return controls[a].tabIndex < controls[b].tabIndex;
+    });
+    auto indexOf = [&](const char *name) {
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (std::strcmp(controls[i].name, name) == 0)
+                return i;
+        return controls.size();
+    };
+    std::set<size_t> captions;
+    for (const ControlSpec &c : controls)
+        if (c.captionedBy)
+            captions.insert(indexOf(c.captionedBy));
+
+    std::vector<size_t> order;
+    std::set<size_t> placed;
+    for (size_t i : byTab) {
+        if (captions.count(i))
+            continue; // placed with the control it names
+        if (controls[i].captionedBy) {
+            const size_t caption = indexOf(controls[i].captionedBy);
+            if (caption < controls.size() && placed.insert(caption).second)
+                order.push_back(caption);
+        }
+        if (placed.insert(i).second)
+            order.push_back(i);
+    }
+    for (size_t i : byTab) // a caption of a control missing from the table
+        if (placed.insert(i).second)
+            order.push_back(i);
+    return order;
+}
+
+} // namespace
+
+void reportFailure(HWND owner, const CalcFailure &failure)
+{
+    const std::u16string text = ui::failureMessage(failure);
+    MessageBoxW(owner, wide(text), L"VARDOSA", MB_OK | MB_ICONWARNING);
+}
+
+Form1::Form1(FailureReporter report, HINSTANCE module)
+    : m_report(std::move(report)), m_module(module ? module : GetModuleHandleW(nullptr))
+{
+    // The standard classes of Common Controls 6, which the manifest asks for,
+    // are registered by comctl32; the documentation asks for this call first.
+    INITCOMMONCONTROLSEX classes = {};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&classes);
+    registerClass(m_module, windowProcedure);
+
+    const FormSpec &spec = form1Description();
+    const std::wstring caption = widen(spec.caption);
+    // Sized once its DPI is known, which takes a window.
+    if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
+        throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
+    try {
+        m_dpi = windowDpi(m_window);
+        m_resultFamily = installedFamily(spec.resultFont.families);
+        for (const ControlSpec &c : spec.controls)
+            if (c.picture && *c.picture)
+                m_picture = loadPictureResource(m_module, widen(c.picture).c_str());
+        makeFonts();
+        createControls(m_module);
+        layOut();
+        fitClientArea();
+        setIcons(m_module);
+    } catch (...) {
+        DestroyWindow(m_window);
+        throw;
+    }
+}
+
+Form1::~Form1()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+HWND Form1::control(const char *name) const
+{
+    const Child *child = find(name);
+    return child ? child->window : nullptr;
+}
+
+const Form1::Child *Form1::find(const char *name) const
+{
+    const auto it = m_children.find(std::string_view(name));
+    return it == m_children.end() ? nullptr : &it->second;
+}
+
+bool Form1::translateDialogMessage(MSG &message)
+{
+    return m_window && IsDialogMessageW(m_window, &message);
+}
+
+// ---- the calculate command's operations ---------------------------------
+
+std::u16string Form1::readText(const char *name)
+{
+    auto fail = [name](DWORD code) {
+        return controlAccessFailure(int(code), CalcFailure::Control::TextField,
+                                    CalcFailure::Operation::ReadText, name);
+    };
+    const Child *child = find(name);
+    if (!child)
+        throw fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (child->spec->kind != ControlKind::TextField)
+        throw fail(ERROR_NOT_SUPPORTED);
+    // Both calls answer 0 for an empty field too: only the error code tells.
+    SetLastError(0);
+    const int length = GetWindowTextLengthW(child->window);
+    if (length == 0 && GetLastError() != 0)
+        throw fail(GetLastError());
+    // The length is an upper bound, so read into one more than it.
+    std::u16string text(size_t(length) + 1, u'\0');
+    SetLastError(0);
+    const int read = GetWindowTextW(child->window, reinterpret_cast<wchar_t *>(text.data()),
+                                    length + 1);
+    if (read == 0 && GetLastError() != 0)
+        throw fail(GetLastError());
+    text.resize(size_t(read));
+    return text;
+}
+
+void Form1::setText(const char *name, std::u16string_view text)
+{
+    auto fail = [name](DWORD code) {
+        return controlAccessFailure(int(code), CalcFailure::Control::Label,
+                                    CalcFailure::Operation::SetText, name);
+    };
+    const Child *child = find(name);
+    if (!child)
+        throw fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (child->spec->kind != ControlKind::Label)
+        throw fail(ERROR_NOT_SUPPORTED);
+    const std::u16string terminated(text);
+    SetLastError(0);
+    if (!SetWindowTextW(child->window, wide(terminated)))
+        throw fail(GetLastError() ? GetLastError() : DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    if (child->spec->look == Look::ResultDisplay) {
+        fitResultFont(child->window);
+        InvalidateRect(child->window, nullptr, TRUE);
+    }
+}
+
+// ---- building and laying out ----------------------------------------------
+
+void Form1::createControls(HINSTANCE module)
+{
+    const auto controls = form1Description().controls;
+    for (size_t i : creationOrder(controls)) {
+        const ControlSpec &spec = controls[i];
+        const int id = kFirstControlId + int(i);
+        HWND window = createControl(spec, id, module);
+        m_children.emplace(spec.name, Child{&spec, window});
+        m_byId.emplace(id, &spec);
+    }
+    // Focus starts on the lowest tab index that takes focus.
+    const ControlSpec *first = nullptr;
+    for (const auto &[name, child] : m_children)
+        if ((GetWindowLongW(child.window, GWL_STYLE) & WS_TABSTOP)
+            && (!first || child.spec->tabIndex < first->tabIndex)) {
+            first = child.spec;
+            m_lastFocus = child.window;
+        }
+}
+
+HWND Form1::createControl(const ControlSpec &spec, int id, HINSTANCE module)
+{
+    const wchar_t *windowClass = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    switch (spec.kind) {
+    case ControlKind::PictureBox:
+        style |= SS_OWNERDRAW; // drawn from the decoded picture, see drawPicture
+        break;
+    case ControlKind::TextField:
+        windowClass = L"EDIT";
+        style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::Label:
+        // SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
+        // ampersand would be shown as it is. The result display draws itself
+        // for its inset and fitted font, yet keeps its text as a STATIC's
+        // window text, which is what screen readers read.
+        style |= spec.look == Look::ResultDisplay ? SS_OWNERDRAW : (SS_LEFT | SS_NOPREFIX);
+        break;
+    case ControlKind::PushButton:
+        windowClass = L"BUTTON";
+        // Never BS_DEFPUSHBUTTON: Enter in a field runs nothing.
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+    }
+    const std::wstring text = widen(spec.text);
+    const RECT r = scaledRect(spec, m_dpi);
+    HWND window = CreateWindowExW(exStyle, windowClass, text.c_str(), style, r.left, r.top,
+                                  width(r), height(r), m_window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
+    if (!window)
+        throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
+    if (spec.kind == ControlKind::TextField)
+        SendMessageW(window, EM_SETLIMITTEXT, 0, 0); // 0: as long as the control allows
+    return window;
+}
+
+void Form1::makeFonts()
+{
+    // The result display's font is made as it is fitted, in layOut.
+    m_dialogFont = dialogFont(m_dpi);
+}
+
+void Form1::layOut()
+{
+    for (const auto &[name, child] : m_children) {
+        RECT r = scaledRect(*child.spec, m_dpi);
+        if (child.spec->kind == ControlKind::Label && child.spec->look != Look::ResultDisplay) {
+            // The table's boxes were drawn for a smaller font than the
+            // desktop's dialog font (Segoe UI 9 pt needs 32 pixels for the
+            // two lines of a 25-pixel caption): a caption grows downwards,
+            // into the gap above the next rule, rather than lose a line.
+            const std::wstring text = widen(child.spec->text);
+            r.bottom = std::max<LONG>(r.bottom, r.top + wrappedHeight(m_dialogFont.get(), text,
+                                                                      width(r)));
+        }
+        SetWindowPos(child.window, nullptr, r.left, r.top, width(r), height(r),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (child.spec->look == Look::ResultDisplay) {
+            fitResultFont(child.window);
+        } else {
+            SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), TRUE);
+        }
+    }
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Form1::fitClientArea()
+{
+    const FormSpec &spec = form1Description();
+    RECT frame = {0, 0, twipsToPixels(spec.clientWidth, m_dpi), twipsToPixels(spec.clientHeight, m_dpi)};
+    adjustWindowRect(frame, kWindowStyle, kWindowExStyle, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A result that is cut off reads as another number: a text wider than the
+// display is drawn in the largest smaller size that fits, any other at the
+// base size.
+void Form1::fitResultFont(HWND display)
+{
+    RECT client = {};
+    GetClientRect(display, &client);
+    const int available = width(client) - 2 * scaledPixels(kResultInsetX, m_dpi);
+    const std::wstring text = windowText(display);
+    double points = form1Description().resultFont.pointSize;
+    Font font = makeFont(m_resultFamily, points, m_dpi);
+    while (points > kFitStep && textWidth(font.get(), text) > available) {
+        points -= kFitStep;
+        font = makeFont(m_resultFamily, points, m_dpi);
+    }
+    // The control learns of the new font before the old one is deleted.
+    SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    m_resultFont = std::move(font);
+}
+
+void Form1::setIcons(HINSTANCE module)
+{
+    auto load = [&](int x, int y) {
+        return Icon(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
+                                                  systemMetric(x, m_dpi), systemMetric(y, m_dpi),
+                                                  LR_DEFAULTCOLOR)));
+    };
+    Icon big = load(SM_CXICON, SM_CYICON);
+    Icon small = load(SM_CXSMICON, SM_CYSMICON);
+    if (big)
+        SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    if (small)
+        SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    m_bigIcon = std::move(big);
+    m_smallIcon = std::move(small);
+}
+
+// ---- messages ------------------------------------------------------------
+
+LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto *self = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->m_window = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // No exception may unwind through the system's frames that called us.
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (...) {
+        MessageBeep(MB_ICONERROR);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(wParam, lParam);
+        return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_DRAWITEM:
+        return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+    case WM_CTLCOLORSTATIC:
+        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_ACTIVATE:
+        onActivate(wParam);
+        return 0;
+    case WM_SETFOCUS:
+        if (m_lastFocus)
+            SetFocus(m_lastFocus);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+void Form1::onCommand(WPARAM wParam, LPARAM)
+{
+    const int id = LOWORD(wParam);
+    // IDOK and IDCANCEL come from the dialog manager for Enter and Escape in
+    // a field: the window has no default or cancel button, so nothing runs.
+    if (id == IDOK || id == IDCANCEL)
+        return;
+    const auto it = m_byId.find(id);
+    if (it != m_byId.end() && HIWORD(wParam) == BN_CLICKED
+        && it->second->kind == ControlKind::PushButton
+        && std::strcmp(it->second->name, "cmdcalcola") == 0)
+        onClick();
+}
+
+void Form1::onClick()
+{
+    // The failure is the user's to read; it must not travel up through the
+    // system's dispatch of the click.
+    try {
+        ui::calculate(*this);
+    } catch (const CalcFailure &failure) {
+        m_report(m_window, failure);
+    }
+}
+
+void Form1::onPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_window, &paint);
+    // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
+    const int thickness = std::max(1, scaledPixels(1, m_dpi));
+    for (const LineSpec &line : form1Description().lines) {
+        const RECT r = {twipsToPixels(std::min(line.x1, line.x2), m_dpi),
+                        twipsToPixels(std::min(line.y1, line.y2), m_dpi),
+                        twipsToPixels(std::max(line.x1, line.x2), m_dpi) + thickness,
+                        twipsToPixels(std::max(line.y1, line.y2), m_dpi) + thickness};
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+    EndPaint(m_window, &paint);
+}
+
+LRESULT Form1::onDrawItem(const DRAWITEMSTRUCT &item)
+{
+    const auto it = m_byId.find(int(item.CtlID));
+    if (it == m_byId.end())
+        return FALSE;
+    if (it->second->kind == ControlKind::PictureBox)
+        drawPicture(item);
+    else if (it->second->look == Look::ResultDisplay)
+        drawResult(item);
+    return TRUE;
+}
+
+LRESULT Form1::onControlColour(HDC dc, HWND control)
+{
+    const Child *display = nullptr;
+    for (const auto &[name, child] : m_children)
+        if (child.window == control && child.spec->look == Look::ResultDisplay)
+            display = &child;
+    if (!display)
+        return DefWindowProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                              reinterpret_cast<LPARAM>(control));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+void Form1::drawPicture(const DRAWITEMSTRUCT &item)
+{
+    // The box shows the window's background where the picture is transparent
+    // or does not reach.
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    if (!m_picture)
+        return;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    m_picture->get_Width(&hmWidth);
+    m_picture->get_Height(&hmHeight);
+    const SIZE size = pictureSize(*m_picture, m_dpi);
+    const int saved = SaveDC(item.hDC);
+    IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
+                      item.rcItem.bottom);
+    // At its natural size from the top-left corner; HIMETRIC runs upwards,
+    // hence the source from the bottom with a negative height.
+    m_picture->Render(item.hDC, item.rcItem.left, item.rcItem.top, size.cx, size.cy, 0, hmHeight,
+                      hmWidth, -hmHeight, nullptr);
+    RestoreDC(item.hDC, saved);
+}
+
+void Form1::drawResult(const DRAWITEMSTRUCT &item)
+{
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    const std::wstring text = windowText(item.hwndItem);
+    RECT r = item.rcItem;
+    InflateRect(&r, -scaledPixels(kResultInsetX, m_dpi), -scaledPixels(kResultInsetY, m_dpi));
+    const int saved = SaveDC(item.hDC);
+    SelectObject(item.hDC, m_resultFont.get());
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextW(item.hDC, text.c_str(), int(text.size()), &r,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(item.hDC, saved);
+}
+
+void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
+{
+    m_dpi = dpi;
+    makeFonts();
+    layOut();
+    setIcons(m_module);
+    // The suggested rectangle keeps the window where the user dragged it and
+    // keeps it from bouncing between monitors of different DPI.
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, width(suggested),
+                 height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1::onActivate(WPARAM wParam)
+{
+    // Like a dialog: focus goes back to the control that had it.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(m_window, focus))
+            m_lastFocus = focus;
+    } else if (!HIWORD(wParam) && m_lastFocus) { // not while minimised
+        SetFocus(m_lastFocus);
+    }
+}
+
+} // namespace ui::win32

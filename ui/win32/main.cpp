@@ -1,0 +1,27 @@
+// VARDOSA.exe's entry point: the window, shown, and the message loop with the
+// dialog manager's keyboard navigation.
+#include "Form1.h"
+
+#include <exception>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+{
+    try {
+        ui::win32::Form1 form(ui::win32::reportFailure, instance);
+        ShowWindow(form.hwnd(), show);
+        UpdateWindow(form.hwnd());
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (!form.translateDialogMessage(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        return int(message.wParam);
+    } catch (const std::exception &) {
+        // Only the window's creation throws out to here: nothing else to show it in.
+        MessageBoxW(nullptr, L"Impossibile creare la finestra del programma.", L"VARDOSA",
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}
