@@ -37,6 +37,8 @@ TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-
 # The sanitizer build and the fuzz targets: clang with its runtimes.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 # The Windows build (cmake --preset windows) and its tests under Wine: the
-# MinGW-w64 C++ compiler, GoogleTest's sources to build for Windows, Wine,
-# and NSIS for the installer.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine64 nsis)
+# MinGW-w64 C++ compiler, GoogleTest's sources to build for Windows, Wine
+# with its fonts, the glibc locale sources (Wine follows LANG only where the
+# locale exists), and NSIS for the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine64 fonts-wine
+                  locales nsis)
