@@ -3,7 +3,7 @@
 // calculate command on an offscreen window. The locale is Italian as a user in
 // Italy has it: the system locale, which Qt reads through QSystemLocale.
 #include "Form1.h"
-#include "calculate.h"
+#include "Calculate.h"
 #include "kgm.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ void toCharsFloor(benchmark::State &state, float value)
 
 void calculateCommand(benchmark::State &state)
 {
-    Form1 form;
+    ui::Form1 form;
     form.findChild<QLineEdit *>(QStringLiteral("gradi1"))->setText(QStringLiteral("200"));
     form.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->setText(QStringLiteral("0,5"));
     for (auto _ : state)

@@ -1,8 +1,6 @@
 // The toolkit's floors for start-up: the smallest Qt Widgets program with a
 // window of VARDOSA's size (startup_floor), and the same window with one line
 // of text (startup_floor_text), which is what drawing any text at all costs.
-// Both start as VARDOSA does, with the font configuration loading early.
-#include "FontWarmUp.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,7 +8,6 @@
 
 int main(int argc, char *argv[])
 {
-    const ui::FontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("floor"));

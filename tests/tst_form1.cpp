@@ -1,8 +1,8 @@
 // The window as a user meets it: layout, focus, keys, clicks and messages.
 #include "Form1.h"
 #include "Toolkit.h"
-#include "application.h"
-#include "calculate.h"
+#include "Application.h"
+#include "Calculate.h"
 #include "kgm.h"
 
 #include <QAccessible>
@@ -89,13 +89,13 @@ private:
     QPushButton *button() { return m_form->findChild<QPushButton *>("cmdcalcola"); }
     QList<Shown> click() { return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); }); }
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ui::Form1> m_form;
 };
 
 void TestForm1::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
-    m_form = std::make_unique<Form1>();
+    m_form = std::make_unique<ui::Form1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -319,7 +319,7 @@ void TestForm1::controlAccessFailures()
         QFAIL("no failure");
     } catch (const CalcFailure &failure) {
         QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
-        QCOMPARE(failure.platformCode(), int(ui::NoSuchControl));
+        QCOMPARE(failure.platformCode(), int(ui::ControlError::NoSuchControl));
         QCOMPARE(failure.control(), CalcFailure::Control::TextField);
         QCOMPARE(failure.operation(), CalcFailure::Operation::ReadText);
         QCOMPARE(QString::fromStdU16String(failure.description()),
@@ -329,7 +329,7 @@ void TestForm1::controlAccessFailures()
         ui::setText(*m_form, "gradi1", QStringLiteral("x"));
         QFAIL("no failure");
     } catch (const CalcFailure &failure) {
-        QCOMPARE(failure.platformCode(), int(ui::WrongKindOfControl));
+        QCOMPARE(failure.platformCode(), int(ui::ControlError::WrongKindOfControl));
         QCOMPARE(failure.control(), CalcFailure::Control::Label);
         QCOMPARE(failure.operation(), CalcFailure::Operation::SetText);
     }

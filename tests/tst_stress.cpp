@@ -61,7 +61,7 @@ private:
     QLabel *result() { return m_form->findChild<QLabel *>("centimetri1"); }
     QPushButton *button() { return m_form->findChild<QPushButton *>("cmdcalcola"); }
 
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ui::Form1> m_form;
     QList<CalcFailure> m_reported;
 };
 
@@ -69,7 +69,7 @@ void TestStress::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     m_reported.clear();
-    m_form = std::make_unique<Form1>(
+    m_form = std::make_unique<ui::Form1>(
         [this](QWidget &, const CalcFailure &failure) { m_reported.append(failure); });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -141,7 +141,7 @@ void TestStress::megabyteTexts()
 // time: nothing accumulates, nothing stays open, the last good result shows.
 void TestStress::tenThousandClicks()
 {
-    Form1 form; // the program's own reporter: a modal message box
+    ui::Form1 form; // the program's own reporter: a modal message box
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *velocity = form.findChild<QLineEdit *>("gradi1");

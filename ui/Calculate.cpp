@@ -1,4 +1,4 @@
-#include "calculate.h"
+#include "Calculate.h"
 
 #include "kgm.h"
 

@@ -1,4 +1,4 @@
-#include "failureText.h"
+#include "FailureText.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@ namespace ui {
 
 // The Qt layer's codes for a control it cannot reach (a ControlAccess
 // failure's platform code); the Win32 layer gives GetLastError's.
-enum ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
+enum class ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
 
 // "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
 calc::CalcFailure controlAccessFailure(int platformCode, calc::CalcFailure::Control control,

@@ -6,7 +6,7 @@ namespace {
 
 using K = ControlKind;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     // name          kind            left   top  width height tab  text
     {"Picture1",     K::PictureBox,   120,  120, 1455,  615,  7, "", Look::Default, nullptr, "picture.gif"},
     {"gradi1",       K::TextField,    120,  960, 1815,  375,  1, "", Look::Default, "Label5"},
@@ -19,14 +19,14 @@ constexpr ControlSpec kControls[] = {
     {"cmdcalcola",   K::PushButton,  3600, 2520, 1095,  615,  0, "CALCOLA", Look::Default, nullptr},
 };
 
-constexpr LineSpec kLines[] = {
+constexpr LineRow kLines[] = {
     {"Line1", 120, 1440, 4680, 1440},
     {"Line2", 120, 2040, 4680, 2040},
 };
 
 // Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
 // Verdana's design family and stands in where Verdana is not installed.
-constexpr FormSpec kForm1 = {"VARDOSA", 5205, 3240,
+constexpr Form kForm1 = {"VARDOSA", 5205, 3240,
                              {"Liberation Sans,Arial,DejaVu Sans", 7.75},
                              {"Verdana,DejaVu Sans", 14.25},
                              "vardosa.ico",
@@ -34,6 +34,6 @@ constexpr FormSpec kForm1 = {"VARDOSA", 5205, 3240,
 
 } // namespace
 
-const FormSpec &form1Description() { return kForm1; }
+const Form &form1Description() { return kForm1; }
 
 } // namespace ui

@@ -16,13 +16,13 @@ enum class ControlKind { PictureBox, TextField, Label, PushButton };
 // colours of an entry field and Verdana 14.25 pt.
 enum class Look { Default, ResultDisplay };
 
-struct FontSpec
+struct FontChoice
 {
     const char *families; // comma-separated, first choice first
     double pointSize;
 };
 
-struct ControlSpec
+struct ControlRow
 {
     const char *name;
     ControlKind kind;
@@ -36,26 +36,26 @@ struct ControlSpec
     const char *picture = nullptr; // a picture box's image, a file the build draws
 };
 
-struct LineSpec
+struct LineRow
 {
     const char *name;
     int x1, y1, x2, y2; // twips
 };
 
-struct FormSpec
+struct Form
 {
     const char *caption;
     int clientWidth, clientHeight; // twips
     // The window's own font, which every control without a font of its own
     // takes in the Qt layer: the geometry was drawn for it, so it does not
     // follow the desktop. The Win32 layer takes the Windows dialog font.
-    FontSpec font;
-    FontSpec resultFont; // Look::ResultDisplay
+    FontChoice font;
+    FontChoice resultFont; // Look::ResultDisplay
     const char *icon;    // the window icon, a file the build draws
-    std::span<const ControlSpec> controls;
-    std::span<const LineSpec> lines;
+    std::span<const ControlRow> controls;
+    std::span<const LineRow> lines;
 };
 
-const FormSpec &form1Description();
+const Form &form1Description();
 
 } // namespace ui

@@ -22,7 +22,7 @@ namespace {
 
 std::optional<CalcFailure> reported;
 
-Form1 *form = nullptr;
+ui::Form1 *form = nullptr;
 
 } // namespace
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     new QApplication(*argc, *argv);
-    form = new Form1([](QWidget &, const CalcFailure &failure) { reported = failure; });
+    form = new ui::Form1([](QWidget &, const CalcFailure &failure) { reported = failure; });
     form->show();
     QApplication::processEvents();
     return 0;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
-    Form1 &window = *form;
+    ui::Form1 &window = *form;
     QString both(size / 2, Qt::Uninitialized);
     std::memcpy(both.data(), data, size_t(both.size()) * 2);
     const qsizetype split = both.indexOf(QChar(0));

@@ -1,15 +1,17 @@
 #include "Form1.h"
 
 #include "FormDescription.h"
-#include "calculate.h"
+#include "Calculate.h"
 
 #include <QPushButton>
 
-Form1::Form1(ui::FailureReporter report, QWidget *parent) : QWidget(parent)
+namespace ui {
+
+Form1::Form1(FailureReporter report, QWidget *parent) : QWidget(parent)
 {
-    ui::buildForm(*this, ui::form1Description());
-    ui::bindClick(*findChild<QPushButton *>(QStringLiteral("cmdcalcola")), *this,
-                  [this] { ui::calculate(*this); }, std::move(report));
+    buildForm(*this, form1Description());
+    bindClick(*findChild<QPushButton *>(QStringLiteral("cmdcalcola")), *this,
+              [this] { calculate(*this); }, std::move(report));
 }
 
 std::u16string Form1::readText(const char *name)
@@ -21,3 +23,5 @@ void Form1::setText(const char *name, std::u16string_view text)
 {
     ui::setText(*this, name, QString::fromUtf16(text.data(), qsizetype(text.size())));
 }
+
+} // namespace ui

@@ -27,17 +27,17 @@ constexpr qreal kFitStep = 0.25;
 // The artwork the build draws is compiled in as Qt resources under its file name.
 QString resourcePath(const char *file) { return QStringLiteral(":/") + QLatin1String(file); }
 
-QRect pixelRect(const ControlSpec &c)
+QRect pixelRect(const ControlRow &c)
 {
     return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
                  twipsToPixels(c.height));
 }
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontChoice &choice)
 {
     QFont font;
-    font.setFamilies(QString::fromUtf8(spec.families).split(u','));
-    font.setPointSizeF(spec.pointSize);
+    font.setFamilies(QString::fromUtf8(choice.families).split(u','));
+    font.setPointSizeF(choice.pointSize);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     font.setUnderline(false);
@@ -61,7 +61,7 @@ void fitFont(QLabel &label)
     label.setFont(font);
 }
 
-QWidget *createControl(QWidget &window, const ControlSpec &c, const QFont &resultFont)
+QWidget *createControl(QWidget &window, const ControlRow &c, const QFont &resultFont)
 {
     const QString text = QString::fromUtf8(c.text);
     switch (c.kind) {
@@ -120,32 +120,32 @@ Widget &reach(QWidget &window, const char *name, CalcFailure::Control control,
     QWidget *widget = window.findChild<QWidget *>(QString::fromLatin1(name),
                                                    Qt::FindDirectChildrenOnly);
     if (!widget)
-        throw controlAccessFailure(NoSuchControl, control, operation, name);
+        throw controlAccessFailure(int(ControlError::NoSuchControl), control, operation, name);
     auto *typed = qobject_cast<Widget *>(widget);
     if (!typed)
-        throw controlAccessFailure(WrongKindOfControl, control, operation, name);
+        throw controlAccessFailure(int(ControlError::WrongKindOfControl), control, operation, name);
     return *typed;
 }
 
 } // namespace
 
-void buildForm(QWidget &window, const FormSpec &spec)
+void buildForm(QWidget &window, const Form &form)
 {
-    window.setWindowTitle(QString::fromUtf8(spec.caption));
-    window.setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
-    window.setFont(makeFont(spec.font));
-    window.setWindowIcon(QIcon(resourcePath(spec.icon)));
-    const QFont resultFont = makeFont(spec.resultFont);
+    window.setWindowTitle(QString::fromUtf8(form.caption));
+    window.setFixedSize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    window.setFont(makeFont(form.font));
+    window.setWindowIcon(QIcon(resourcePath(form.icon)));
+    const QFont resultFont = makeFont(form.resultFont);
 
     std::vector<std::pair<int, QWidget *>> focusChain;
-    for (const ControlSpec &c : spec.controls) {
+    for (const ControlRow &c : form.controls) {
         QWidget *widget = createControl(window, c, resultFont);
         widget->setObjectName(QString::fromLatin1(c.name));
         widget->setGeometry(pixelRect(c));
         if (widget->focusPolicy() != Qt::NoFocus)
             focusChain.emplace_back(c.tabIndex, widget);
     }
-    for (const ControlSpec &c : spec.controls) {
+    for (const ControlRow &c : form.controls) {
         if (!c.captionedBy)
             continue;
         QWidget *widget = window.findChild<QWidget *>(QString::fromLatin1(c.name));
@@ -156,7 +156,7 @@ void buildForm(QWidget &window, const FormSpec &spec)
         else // a display keeps its text as its name: that is what is read out
             widget->setAccessibleDescription(caption);
     }
-    for (const LineSpec &l : spec.lines) {
+    for (const LineRow &l : form.lines) {
         auto *line = new QFrame(&window);
         line->setObjectName(QString::fromLatin1(l.name));
         line->setFrameStyle(QFrame::HLine | QFrame::Plain);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FormDescription.h"
-#include "failureText.h"
+#include "FailureText.h"
 #include "kgm.h"
 
 #include <QString>
@@ -15,8 +15,8 @@ class QAbstractButton;
 
 namespace ui {
 
-// Gives `window` the caption, fixed client size and controls of `spec`.
-void buildForm(QWidget &window, const FormSpec &spec);
+// Gives `window` the caption, fixed client size and controls of `form`.
+void buildForm(QWidget &window, const Form &form);
 
 // The whole current text of the text field `name`.
 QString readText(QWidget &window, const char *name);

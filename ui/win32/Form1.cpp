@@ -3,8 +3,8 @@
 // CALCOLA command bound to the button's click.
 #include "Form1.h"
 
-#include "calculate.h"
-#include "failureText.h"
+#include "Calculate.h"
+#include "FailureText.h"
 
 #include <commctrl.h>
 
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-namespace ui::win32 {
+namespace ui {
 
 namespace {
 
@@ -67,7 +67,7 @@ std::wstring windowText(HWND window)
 // The order the children are created in, which is their z-order: by tab
 // index, so that Tab follows it, with each caption just before the control
 // it names, as MSAA names a field after the static preceding it.
-std::vector<size_t> creationOrder(std::span<const ControlSpec> controls)
+std::vector<size_t> creationOrder(std::span<const ControlRow> controls)
 {
     std::vector<size_t> byTab(controls.size());
     for (size_t i = 0; i < byTab.size(); ++i)
@@ -82,7 +82,7 @@ std::vector<size_t> creationOrder(std::span<const ControlSpec> controls)
         return controls.size();
     };
     std::set<size_t> captions;
-    for (const ControlSpec &c : controls)
+    for (const ControlRow &c : controls)
         if (c.captionedBy)
             captions.insert(indexOf(c.captionedBy));
 
@@ -124,16 +124,16 @@ Form1::Form1(FailureReporter report, HINSTANCE module)
     InitCommonControlsEx(&classes);
     registerClass(m_module, windowProcedure);
 
-    const FormSpec &spec = form1Description();
-    const std::wstring caption = widen(spec.caption);
+    const Form &form = form1Description();
+    const std::wstring caption = widen(form.caption);
     // Sized once its DPI is known, which takes a window.
     if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
         throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
     try {
         m_dpi = windowDpi(m_window);
-        m_resultFamily = installedFamily(spec.resultFont.families);
-        for (const ControlSpec &c : spec.controls)
+        m_resultFamily = installedFamily(form.resultFont.families);
+        for (const ControlRow &c : form.controls)
             if (c.picture && *c.picture)
                 m_picture = loadPictureResource(m_module, widen(c.picture).c_str());
         makeFonts();
@@ -170,7 +170,6 @@ bool Form1::translateDialogMessage(MSG &message)
     return m_window && IsDialogMessageW(m_window, &message);
 }
 
-// ---- the calculate command's operations ---------------------------------
 
 std::u16string Form1::readText(const char *name)
 {
@@ -181,7 +180,7 @@ std::u16string Form1::readText(const char *name)
     const Child *child = find(name);
     if (!child)
         throw fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (child->spec->kind != ControlKind::TextField)
+    if (child->row->kind != ControlKind::TextField)
         throw fail(ERROR_NOT_SUPPORTED);
     // Both calls answer 0 for an empty field too: only the error code tells.
     SetLastError(0);
@@ -208,46 +207,45 @@ void Form1::setText(const char *name, std::u16string_view text)
     const Child *child = find(name);
     if (!child)
         throw fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (child->spec->kind != ControlKind::Label)
+    if (child->row->kind != ControlKind::Label)
         throw fail(ERROR_NOT_SUPPORTED);
     const std::u16string terminated(text);
     SetLastError(0);
     if (!SetWindowTextW(child->window, wide(terminated)))
         throw fail(GetLastError() ? GetLastError() : DWORD(ERROR_INVALID_WINDOW_HANDLE));
-    if (child->spec->look == Look::ResultDisplay) {
+    if (child->row->look == Look::ResultDisplay) {
         fitResultFont(child->window);
         InvalidateRect(child->window, nullptr, TRUE);
     }
 }
 
-// ---- building and laying out ----------------------------------------------
 
 void Form1::createControls(HINSTANCE module)
 {
     const auto controls = form1Description().controls;
     for (size_t i : creationOrder(controls)) {
-        const ControlSpec &spec = controls[i];
+        const ControlRow &row = controls[i];
         const int id = kFirstControlId + int(i);
-        HWND window = createControl(spec, id, module);
-        m_children.emplace(spec.name, Child{&spec, window});
-        m_byId.emplace(id, &spec);
+        HWND window = createControl(row, id, module);
+        m_children.emplace(row.name, Child{&row, window});
+        m_byId.emplace(id, &row);
     }
     // Focus starts on the lowest tab index that takes focus.
-    const ControlSpec *first = nullptr;
+    const ControlRow *first = nullptr;
     for (const auto &[name, child] : m_children)
         if ((GetWindowLongW(child.window, GWL_STYLE) & WS_TABSTOP)
-            && (!first || child.spec->tabIndex < first->tabIndex)) {
-            first = child.spec;
+            && (!first || child.row->tabIndex < first->tabIndex)) {
+            first = child.row;
             m_lastFocus = child.window;
         }
 }
 
-HWND Form1::createControl(const ControlSpec &spec, int id, HINSTANCE module)
+HWND Form1::createControl(const ControlRow &row, int id, HINSTANCE module)
 {
     const wchar_t *windowClass = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD exStyle = 0;
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::PictureBox:
         style |= SS_OWNERDRAW; // drawn from the decoded picture, see drawPicture
         break;
@@ -261,7 +259,7 @@ HWND Form1::createControl(const ControlSpec &spec, int id, HINSTANCE module)
         // ampersand would be shown as it is. The result display draws itself
         // for its inset and fitted font, yet keeps its text as a STATIC's
         // window text, which is what screen readers read.
-        style |= spec.look == Look::ResultDisplay ? SS_OWNERDRAW : (SS_LEFT | SS_NOPREFIX);
+        style |= row.look == Look::ResultDisplay ? SS_OWNERDRAW : (SS_LEFT | SS_NOPREFIX);
         break;
     case ControlKind::PushButton:
         windowClass = L"BUTTON";
@@ -269,14 +267,14 @@ HWND Form1::createControl(const ControlSpec &spec, int id, HINSTANCE module)
         style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
     }
-    const std::wstring text = widen(spec.text);
-    const RECT r = scaledRect(spec, m_dpi);
+    const std::wstring text = widen(row.text);
+    const RECT r = scaledRect(row, m_dpi);
     HWND window = CreateWindowExW(exStyle, windowClass, text.c_str(), style, r.left, r.top,
                                   width(r), height(r), m_window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
     if (!window)
         throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
-    if (spec.kind == ControlKind::TextField)
+    if (row.kind == ControlKind::TextField)
         SendMessageW(window, EM_SETLIMITTEXT, 0, 0); // 0: as long as the control allows
     return window;
 }
@@ -290,19 +288,19 @@ void Form1::makeFonts()
 void Form1::layOut()
 {
     for (const auto &[name, child] : m_children) {
-        RECT r = scaledRect(*child.spec, m_dpi);
-        if (child.spec->kind == ControlKind::Label && child.spec->look != Look::ResultDisplay) {
+        RECT r = scaledRect(*child.row, m_dpi);
+        if (child.row->kind == ControlKind::Label && child.row->look != Look::ResultDisplay) {
             // The table's boxes were drawn for a smaller font than the
             // desktop's dialog font (Segoe UI 9 pt needs 32 pixels for the
             // two lines of a 25-pixel caption): a caption grows downwards,
             // into the gap above the next rule, rather than lose a line.
-            const std::wstring text = widen(child.spec->text);
+            const std::wstring text = widen(child.row->text);
             r.bottom = std::max<LONG>(r.bottom, r.top + wrappedHeight(m_dialogFont.get(), text,
                                                                       width(r)));
         }
         SetWindowPos(child.window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (child.spec->look == Look::ResultDisplay) {
+        if (child.row->look == Look::ResultDisplay) {
             fitResultFont(child.window);
         } else {
             SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), TRUE);
@@ -313,8 +311,8 @@ void Form1::layOut()
 
 void Form1::fitClientArea()
 {
-    const FormSpec &spec = form1Description();
-    RECT frame = {0, 0, twipsToPixels(spec.clientWidth, m_dpi), twipsToPixels(spec.clientHeight, m_dpi)};
+    const Form &form = form1Description();
+    RECT frame = {0, 0, twipsToPixels(form.clientWidth, m_dpi), twipsToPixels(form.clientHeight, m_dpi)};
     adjustWindowRect(frame, kWindowStyle, kWindowExStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -357,7 +355,6 @@ void Form1::setIcons(HINSTANCE module)
     m_smallIcon = std::move(small);
 }
 
-// ---- messages ------------------------------------------------------------
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -444,7 +441,7 @@ void Form1::onPaint()
     HDC dc = BeginPaint(m_window, &paint);
     // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
     const int thickness = std::max(1, scaledPixels(1, m_dpi));
-    for (const LineSpec &line : form1Description().lines) {
+    for (const LineRow &line : form1Description().lines) {
         const RECT r = {twipsToPixels(std::min(line.x1, line.x2), m_dpi),
                         twipsToPixels(std::min(line.y1, line.y2), m_dpi),
                         twipsToPixels(std::max(line.x1, line.x2), m_dpi) + thickness,
@@ -470,7 +467,7 @@ LRESULT Form1::onControlColour(HDC dc, HWND control)
 {
     const Child *display = nullptr;
     for (const auto &[name, child] : m_children)
-        if (child.window == control && child.spec->look == Look::ResultDisplay)
+        if (child.window == control && child.row->look == Look::ResultDisplay)
             display = &child;
     if (!display)
         return DefWindowProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -541,4 +538,4 @@ void Form1::onActivate(WPARAM wParam)
     }
 }
 
-} // namespace ui::win32
+} // namespace ui

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui::win32 {
+namespace ui {
 
 // Shows a failure of the calculate command to the user, in a box owned by
 // the window.
@@ -44,7 +44,7 @@ public:
 private:
     struct Child
     {
-        const ControlSpec *spec;
+        const ControlRow *row;
         HWND window;
     };
 
@@ -52,7 +52,7 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls(HINSTANCE module);
-    HWND createControl(const ControlSpec &spec, int id, HINSTANCE module);
+    HWND createControl(const ControlRow &row, int id, HINSTANCE module);
     void applyDpi(UINT dpi);
     void fitClientArea();
     void layOut();
@@ -79,7 +79,7 @@ private:
     HWND m_window = nullptr;
     UINT m_dpi = kBaseDpi;
     std::map<std::string, Child, std::less<>> m_children;
-    std::map<int, const ControlSpec *> m_byId;
+    std::map<int, const ControlRow *> m_byId;
     HWND m_lastFocus = nullptr;
     Font m_dialogFont;
     std::wstring m_resultFamily;
@@ -88,4 +88,4 @@ private:
     Icon m_bigIcon, m_smallIcon;
 };
 
-} // namespace ui::win32
+} // namespace ui

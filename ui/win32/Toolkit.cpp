@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ui::win32 {
+namespace ui {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::wstring widen(const char *utf8)
     return text;
 }
 
-} // namespace ui::win32
+} // namespace ui

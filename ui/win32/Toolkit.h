@@ -14,7 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace ui::win32 {
+namespace ui {
 
 // ---- owners --------------------------------------------------------------
 
@@ -109,7 +109,7 @@ int systemMetric(int index, UINT dpi);
 // not sizes, so that neighbouring controls never gain a gap or an overlap.
 inline int twipsToPixels(int twips, UINT dpi) { return MulDiv(twips, int(dpi), 1440); }
 RECT scaledRect(int left, int top, int width, int height, UINT dpi);
-inline RECT scaledRect(const ControlSpec &c, UINT dpi)
+inline RECT scaledRect(const ControlRow &c, UINT dpi)
 {
     return scaledRect(c.left, c.top, c.width, c.height, dpi);
 }
@@ -149,4 +149,4 @@ inline const wchar_t *wide(const std::u16string &text)
 }
 std::wstring widen(const char *utf8);
 
-} // namespace ui::win32
+} // namespace ui

@@ -7,7 +7,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
     try {
-        ui::win32::Form1 form(ui::win32::reportFailure, instance);
+        ui::Form1 form(ui::reportFailure, instance);
         ShowWindow(form.hwnd(), show);
         UpdateWindow(form.hwnd());
         MSG message;

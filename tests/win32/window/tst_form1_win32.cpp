@@ -21,12 +21,12 @@ namespace {
 
 using calc::CalcFailure;
 using ui::ControlKind;
-using ui::ControlSpec;
-using ui::win32::Form1;
+using ui::ControlRow;
+using ui::Form1;
 
-const ControlSpec &spec(const char *name)
+const ControlRow &row(const char *name)
 {
-    for (const ControlSpec &c : ui::form1Description().controls)
+    for (const ControlRow &c : ui::form1Description().controls)
         if (std::strcmp(c.name, name) == 0)
             return c;
     throw std::logic_error(name);
@@ -65,7 +65,7 @@ RECT rectInParent(HWND window)
 }
 
 // The table's rectangle in pixels at `dpi`, rounded edge by edge.
-RECT tableRect(const ControlSpec &c, UINT dpi)
+RECT tableRect(const ControlRow &c, UINT dpi)
 {
     auto px = [dpi](int twips) { return int(std::lround(twips * double(dpi) / 1440.0)); };
     return RECT{px(c.left), px(c.top), px(c.left + c.width), px(c.top + c.height)};
@@ -196,7 +196,7 @@ int lineHeight(HWND label)
 
 // A caption that needs more lines than its box holds in the dialog font
 // grows downwards, exactly as far as it needs; every other box is as drawn.
-RECT withCaptionRoom(HWND control, const ControlSpec &c, RECT box)
+RECT withCaptionRoom(HWND control, const ControlRow &c, RECT box)
 {
     if (c.kind == ControlKind::Label && c.look == ui::Look::Default)
         box.bottom = std::max(box.bottom, box.top + wrappedExtent(control, box.right - box.left).bottom);
@@ -284,7 +284,7 @@ TEST_F(Form1Win32, EveryControlIsAStandardControlAtItsTableRectangle)
                                                          {ControlKind::TextField, L"Edit"},
                                                          {ControlKind::Label, L"Static"},
                                                          {ControlKind::PushButton, L"Button"}};
-    for (const ControlSpec &c : ui::form1Description().controls) {
+    for (const ControlRow &c : ui::form1Description().controls) {
         SCOPED_TRACE(c.name);
         HWND control = form.control(c.name);
         ASSERT_TRUE(IsWindow(control));
@@ -352,7 +352,7 @@ TEST_F(Form1Win32, CaptionsAreWholeAtEveryDpi)
                 RECT both;
                 EXPECT_FALSE(IntersectRect(&both, &a, &b)) << controls[i].name << " and " << controls[j].name;
             }
-            for (const ui::LineSpec &line : ui::form1Description().lines) {
+            for (const ui::LineRow &line : ui::form1Description().lines) {
                 const RECT rule = tableRect({line.name, ControlKind::Label, line.x1, line.y1,
                                              line.x2 - line.x1, 15, 0, "", ui::Look::Default, nullptr},
                                             dpi);
@@ -409,7 +409,7 @@ TEST_F(Form1Win32, EachFieldFollowsItsCaptionInZOrder)
     // What MSAA names a field after: the static just before it.
     for (const char *field : {"gradi1", "centimetri2"}) {
         SCOPED_TRACE(field);
-        EXPECT_EQ(GetWindow(form.control(field), GW_HWNDPREV), form.control(spec(field).captionedBy));
+        EXPECT_EQ(GetWindow(form.control(field), GW_HWNDPREV), form.control(row(field).captionedBy));
     }
 }
 
@@ -571,7 +571,7 @@ TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
 {
     changeDpi(144);
     EXPECT_EQ(form.dpi(), 144u);
-    for (const ControlSpec &c : ui::form1Description().controls) {
+    for (const ControlRow &c : ui::form1Description().controls) {
         SCOPED_TRACE(c.name);
         HWND control = form.control(c.name);
         EXPECT_TRUE(sameRect(rectInParent(control), withCaptionRoom(control, c, tableRect(c, 144))));
