@@ -37,6 +37,12 @@ public:
     Control control() const noexcept { return m_control; }
     Operation operation() const noexcept { return m_operation; }
 
+    // The window's field whose text failed, by its control name; empty for a
+    // failure that no one field caused. Attached by the caller on the way
+    // out, not by the conversion, which knows no fields.
+    const std::string &field() const noexcept { return m_field; }
+    void setField(std::string controlName) { m_field = std::move(controlName); }
+
 private:
     Kind m_kind;
     std::u16string m_description;
@@ -44,6 +50,7 @@ private:
     int m_code = 0;
     Control m_control = Control::TextField;
     Operation m_operation = Operation::ReadText;
+    std::string m_field;
 };
 
 // A field's text, in the user's number notation, to the nearest float.

@@ -268,12 +268,64 @@ std::u16string decimal(size_t n)
     return out;
 }
 
-[[noreturn]] void throwNotANumber(std::u16string_view text)
+// What a text reads as in a notation: a value, or the kind of failure.
+struct Reading
+{
+    std::optional<float> value;
+    Kind failure = Kind::NotANumber;
+};
+
+Reading read(std::u16string_view text, const Notation &notation)
+{
+    std::optional<std::string> c = mapToC(trimmed(text), Symbols(notation));
+    if (!c || c->empty() || !dropGroups(*c, notation))
+        return {};
+    // Words read as infinity or NaN are no numbers a user can compute with.
+    if (*c == "inf" || *c == "+inf" || *c == "-inf")
+        return {std::nullopt, Kind::Overflow};
+    if (!isWellFormed(*c))
+        return {};
+
+    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
+    const char *last = c->data() + c->size();
+    float value = 0;
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (leadingPowerOfTen(*c) >= 0)
+            return {std::nullopt, Kind::Overflow};
+        return {c->front() == '-' ? -0.0f : 0.0f};
+    }
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
+        return {}; // not reached for a well-formed text
+    return {value};
+}
+
+// The notation with the other decimal mark, the point for the comma or the
+// comma for the point (and the group separator, where it is that mark, the
+// other way round); nullopt for a notation with another mark.
+std::optional<Notation> withOtherDecimalMark(const Notation &n)
+{
+    if (n.point != u"," && n.point != u".")
+        return std::nullopt;
+    Notation other = n;
+    other.point = n.point == u"," ? u"." : u",";
+    if (other.group == other.point)
+        other.group = n.point;
+    return other;
+}
+
+[[noreturn]] void throwNotANumber(std::u16string_view text, const Notation &n)
 {
     if (text.empty())
-        throw CalcFailure(Kind::NotANumber, u"Il campo \u00e8 vuoto: manca un numero.");
-    throw CalcFailure(Kind::NotANumber,
-                      u"Il testo " + quoteForMessage(text) + u" non \u00e8 un numero.");
+        throw CalcFailure(Kind::NotANumber, u"Il campo \u00e8 vuoto.");
+    std::u16string description = u"Il testo " + quoteForMessage(text) + u" non \u00e8 un numero";
+    // "0.5" where decimals take a comma is a slip of habit: say which mark, and how.
+    if (const std::optional<Notation> other = withOtherDecimalMark(n))
+        if (const Reading meant = read(text, *other); meant.value)
+            description += (n.point == u"," ? u": i decimali si separano con la virgola, come in "
+                                            : u": i decimali si separano con il punto, come in ")
+                + formatNumber(*meant.value, n);
+    throw CalcFailure(Kind::NotANumber, description + u".");
 }
 
 [[noreturn]] void throwOverflow(std::u16string_view text, const Notation &n)
@@ -309,28 +361,12 @@ ShortestDigits shortestDigits(float value)
 
 float parseNumber(std::u16string_view text, const Notation &notation)
 {
-    const std::u16string_view number = trimmed(text);
-    std::optional<std::string> c = mapToC(number, Symbols(notation));
-    if (!c || c->empty() || !dropGroups(*c, notation))
-        throwNotANumber(text);
-    // Words read as infinity or NaN are no numbers a user can compute with.
-    if (*c == "inf" || *c == "+inf" || *c == "-inf")
+    const Reading reading = read(text, notation);
+    if (reading.value)
+        return *reading.value;
+    if (reading.failure == Kind::Overflow)
         throwOverflow(text, notation);
-    if (!isWellFormed(*c))
-        throwNotANumber(text);
-
-    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
-    const char *last = c->data() + c->size();
-    float value = 0;
-    const std::from_chars_result r = std::from_chars(first, last, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        if (leadingPowerOfTen(*c) >= 0)
-            throwOverflow(text, notation);
-        return c->front() == '-' ? -0.0f : 0.0f;
-    }
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
-        throwNotANumber(text); // not reached for a well-formed text
-    return value;
+    throwNotANumber(text, notation);
 }
 
 std::u16string formatNumber(float value, const Notation &notation)

@@ -1,5 +1,7 @@
 #include "FailureText.h"
 
+#include "FormDescription.h"
+
 namespace ui {
 
 using calc::CalcFailure;
@@ -34,7 +36,18 @@ std::u16string failureMessage(const CalcFailure &failure)
         headline = u"Errore interno: un controllo della finestra non \u00e8 accessibile.";
         break;
     }
-    return std::u16string(headline) + u"\n\n" + failure.description();
+    std::u16string text = std::u16string(headline) + u"\n\n";
+    const Form &form = form1Description();
+    const ControlRow *field = findControl(form, failure.field());
+    const ControlRow *caption = field && field->captionedBy ? findControl(form, field->captionedBy)
+                                                             : nullptr;
+    if (!caption)
+        return text + failure.description();
+    // The description then goes on the caption's sentence: "Il campo" becomes "il campo".
+    std::u16string description = failure.description();
+    if (!description.empty() && description[0] >= u'A' && description[0] <= u'Z')
+        description[0] = char16_t(description[0] - u'A' + u'a');
+    return text + tableText(caption->text) + u": " + description;
 }
 
 } // namespace ui

@@ -18,7 +18,8 @@ calc::CalcFailure controlAccessFailure(int platformCode, calc::CalcFailure::Cont
                                        std::string_view controlName);
 
 // What a message box shows: a headline naming the kind of failure, a blank
-// line, then the failure's description.
+// line, then the failure's description, after the caption of the field it
+// is about ("VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo è vuoto.").
 std::u16string failureMessage(const calc::CalcFailure &failure);
 
 } // namespace ui

@@ -36,4 +36,31 @@ constexpr Form kForm1 = {"VARDOSA", 5205, 3240,
 
 const Form &form1Description() { return kForm1; }
 
+const ControlRow *findControl(const Form &form, std::string_view name)
+{
+    for (const ControlRow &c : form.controls)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+std::u16string tableText(const char *utf8)
+{
+    std::u16string out;
+    for (const auto *p = reinterpret_cast<const unsigned char *>(utf8); *p;) {
+        char32_t c = *p++;
+        int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0f : more == 1 ? 0x1f : 0x7f;
+        for (; more > 0 && (*p & 0xc0) == 0x80; --more)
+            c = (c << 6) | (*p++ & 0x3f);
+        if (c >= 0x10000) {
+            out += char16_t(0xd800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xdc00 + ((c - 0x10000) & 0x3ff));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
 } // namespace ui

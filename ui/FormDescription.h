@@ -3,6 +3,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -57,5 +59,11 @@ struct Form
 };
 
 const Form &form1Description();
+
+// The row of the control `name`, or null.
+const ControlRow *findControl(const Form &form, std::string_view name);
+
+// A text of the table (UTF-8) as the toolkits take it, UTF-16.
+std::u16string tableText(const char *utf8);
 
 } // namespace ui

@@ -397,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Notations, RoundTrip,
 struct FailureRow
 {
     const char *tag;
+    Notation notation;
     std::u16string text;
     Kind kind;
     std::u16string description;
@@ -410,20 +411,32 @@ void PrintTo(const FailureRow &row, std::ostream *os)
 std::vector<FailureRow> failureRows()
 {
     return {
-        {"empty", u"", Kind::NotANumber, u"Il campo \u00e8 vuoto: manca un numero."},
-        {"letters", u"abc", Kind::NotANumber, u"Il testo \u201cabc\u201d non \u00e8 un numero."},
-        {"overflow", u"1e39", Kind::Overflow,
+        {"empty", notations::it_IT, u"", Kind::NotANumber, u"Il campo \u00e8 vuoto."},
+        {"letters", notations::it_IT, u"abc", Kind::NotANumber, u"Il testo \u201cabc\u201d non \u00e8 un numero."},
+        {"overflow", notations::it_IT, u"1e39", Kind::Overflow,
          u"Il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei numeri rappresentabili, "
          u"da -3,4028235E+38 a 3,4028235E+38."},
-        {"line_breaks_and_bidi_controls_shown_as_marks", u"1\n2\u202e3", Kind::NotANumber,
+        {"line_breaks_and_bidi_controls_shown_as_marks", notations::it_IT, u"1\n2\u202e3", Kind::NotANumber,
          u"Il testo \u201c1\ufffd2\ufffd3\u201d non \u00e8 un numero."},
-        {"a_megabyte_is_shortened", std::u16string(1 << 20, u'x'), Kind::NotANumber,
+        {"a_megabyte_is_shortened", notations::it_IT, std::u16string(1 << 20, u'x'), Kind::NotANumber,
          u"Il testo \u201c" + std::u16string(30, u'x')
              + u"\u2026 (1048576 caratteri)\u201d non \u00e8 un numero."},
-        {"shortened_before_a_surrogate_pair_not_inside_it",
+        {"shortened_before_a_surrogate_pair_not_inside_it", notations::it_IT,
          std::u16string(29, u'1') + u"\U0001F600" + std::u16string(20, u'1'), Kind::NotANumber,
          u"Il testo \u201c" + std::u16string(29, u'1')
              + u"\u2026 (51 caratteri)\u201d non \u00e8 un numero."},
+        // A number with the other decimal mark is told how to write it.
+        {"it_IT_point_for_the_comma", notations::it_IT, u"0.5", Kind::NotANumber,
+         u"Il testo \u201c0.5\u201d non \u00e8 un numero: i decimali si separano con la "
+         u"virgola, come in 0,5."},
+        {"it_IT_point_and_comma_swapped", notations::it_IT, u"1,000.5", Kind::NotANumber,
+         u"Il testo \u201c1,000.5\u201d non \u00e8 un numero: i decimali si separano con la "
+         u"virgola, come in 1000,5."},
+        {"C_comma_for_the_point", notations::C, u"-0,25", Kind::NotANumber,
+         u"Il testo \u201c-0,25\u201d non \u00e8 un numero: i decimali si separano con il "
+         u"punto, come in -0.25."},
+        {"it_IT_no_hint_where_the_other_mark_makes_no_number", notations::it_IT, u"1.2.3",
+         Kind::NotANumber, u"Il testo \u201c1.2.3\u201d non \u00e8 un numero."},
     };
 }
 
@@ -435,7 +448,7 @@ TEST_P(Failure, IsDescribed)
 {
     const FailureRow &row = GetParam();
     try {
-        const float value = calc::parseNumber(row.text, notations::it_IT);
+        const float value = calc::parseNumber(row.text, row.notation);
         FAIL() << "no failure: " << floatBits(value);
     } catch (const CalcFailure &failure) {
         EXPECT_STREQ(kindName(failure.kind()), kindName(row.kind));
