@@ -56,7 +56,7 @@ stage_failed() {
 build() { # folder, cmake options...
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DBUILD_TESTING=ON "$@" >/dev/null &&
+    cmake -S . -B "$dir" -DBUILD_TESTING=ON -DVARDOSA_REQUIRE_ALL_TESTS=ON "$@" >/dev/null &&
         cmake --build "$dir" -j"$jobs" >/dev/null
 }
 
@@ -65,6 +65,20 @@ if build build; then
     run_ctest suite -- --test-dir build
 else
     stage_failed "build failed"
+fi
+
+echo "== The README's run command without a desktop: xvfb-run -a scripts/run.sh"
+# It builds, opens the window on the virtual X server; the window is seen
+# and closed as a window manager closes it, and the program must end with 0.
+if xvfb-run -a bash -c '
+        scripts/run.sh >/dev/null 2>&1 & app=$!
+        /usr/bin/python3 tests/xwindow.py wait VARDOSA 240 || exit 1
+        /usr/bin/python3 tests/xwindow.py close VARDOSA
+        wait $app'; then
+    echo "the window opened and closed"
+    passed=$((passed + 1))
+else
+    stage_failed "the headless run failed"
 fi
 
 echo "== The C++ and end-to-end tests under AddressSanitizer, LeakSanitizer and UBSan"
@@ -85,7 +99,8 @@ else
 fi
 
 echo "== VARDOSA.exe, its tests under Wine"
-if cmake --preset windows >/dev/null && cmake --build --preset windows -j"$jobs" >/dev/null; then
+if cmake --preset windows -DBUILD_TESTING=ON -DVARDOSA_REQUIRE_ALL_TESTS=ON >/dev/null &&
+    cmake --build --preset windows -j"$jobs" >/dev/null; then
     run_ctest windows bash tests/win32/wine/session.sh build-windows/wineprefix -- \
         --test-dir build-windows
 else
