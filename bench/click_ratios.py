@@ -18,5 +18,5 @@ for ours, floor in PAIRS:
     print(f"{ours:28} {times[ours]:9.1f} ns   {floor:30} {times[floor]:7.1f} ns   "
           f"ratio {times[ours] / times[floor]:5.2f}")
 print(f"{'QLocale().decimalPoint()':28} {times['localeRead']:9.1f} ns   "
-      "(read by every conversion but one of ASCII digits; the floors read no locale)")
+      "(every conversion reads the whole notation; the floors read no locale)")
 print(f"{'calculate command':28} {times['calculateCommand'] / 1000:9.2f} us (click to result text set)")
