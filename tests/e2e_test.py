@@ -14,12 +14,22 @@ import sys
 import tempfile
 import time
 
-PROGRAM = os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
 
+VELOCITY_CAPTION = "VELOCITA' DEL PROIETTILE IN MT./SEC."
+WEIGHT_CAPTION = "PESO DEL PROIETTILE IN GRAMMI"
+RESULT_CAPTION = "VARDOSA ESPRESSA IN Kilogrametri"
+# A field's context menu as Qt's Italian catalogue words it.
+FIELD_MENU = ["Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"]
+
 started = []  # every process this test started, each the leader of its own group
 failures = []
+pyatspi = None  # imported once the accessibility bus runs: it connects on import
+GLib = None
+# Popup menus as they show. Qt lists no popup among the application's
+# windows: a screen reader learns of one from its "showing" event, as here.
+shown_menus = []
 
 
 def start(argv, **kwargs):
@@ -69,13 +79,12 @@ def xdotool(*args):
                           text=True).stdout.strip()
 
 
-# ---- the environment: X server, session bus, accessibility bus -------------
+def windows_named_vardosa():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$"],
+                          capture_output=True, text=True).stdout.split()
 
-runtime = tempfile.mkdtemp(prefix="vardosa-e2e-")
-os.chmod(runtime, 0o700)
-signal.signal(signal.SIGALRM, on_alarm)
-signal.alarm(TIME_LIMIT)
-try:
+
+def start_x_server(runtime):
     read_display, write_display = os.pipe()
     start(["Xvfb", "-displayfd", str(write_display), "-nolisten", "tcp",
            "-screen", "0", "640x480x24"], pass_fds=(write_display,),
@@ -85,22 +94,26 @@ try:
     os.environ["DISPLAY"] = ":" + display
     os.environ["XDG_RUNTIME_DIR"] = runtime
 
+
+def dbus_call(bus, destination, path, method):
+    return subprocess.run(["dbus-send", bus, f"--dest={destination}", "--print-reply",
+                           "--reply-timeout=2000", path, method],
+                          capture_output=True, text=True)
+
+
+def accessibility_bus():
+    reply = dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    return reply.stdout.split('"')[1] if reply.returncode == 0 and '"' in reply.stdout else None
+
+
+def start_buses():
+    """The session bus and the accessibility bus, up with its registry, so that
+    neither the program nor this client races the registry's start."""
     bus = start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
           stderr=subprocess.DEVNULL)
-    # Wait until the accessibility bus answers and its registry runs, so that
-    # neither the program nor this client races the registry's start.
-    def dbus_call(bus, destination, path, method):
-        return subprocess.run(["dbus-send", bus, f"--dest={destination}", "--print-reply",
-                               "--reply-timeout=2000", path, method],
-                              capture_output=True, text=True)
-
-    def accessibility_bus():
-        reply = dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-        return reply.stdout.split('"')[1] if reply.returncode == 0 and '"' in reply.stdout else None
-
     a11y_address = wait_for(accessibility_bus, 20, 0.1)
     if not a11y_address:
         raise RuntimeError("the accessibility bus did not come up")
@@ -110,163 +123,302 @@ try:
     if not registry_up:
         raise RuntimeError("the accessibility registry did not start")
 
-    import pyatspi  # noqa: E402  (needs the buses above)
 
-    def application():
-        try:
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.name == "VARDOSA":
-                    return app
-        except Exception:  # noqa: BLE001  the registry answered late: ask again
-            pass
-        return None
+def application():
+    try:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "VARDOSA":
+                return app
+    except Exception:  # noqa: BLE001  the registry answered late: ask again
+        pass
+    return None
 
-    def descendants(node):
-        for child in node:
-            if child is None:
-                continue
-            yield child
-            yield from descendants(child)
 
-    def extents(node):
-        e = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        return (e.x, e.y, e.width, e.height)
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
 
-    def text_of(node):
-        t = node.queryText()
-        return t.getText(0, t.characterCount)
 
-    def focused(app):
-        for node in descendants(app):
-            if node.getState().contains(pyatspi.STATE_FOCUSED):
-                return node
-        return None
+def extents(node, coords=None):
+    e = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS if coords is None else coords)
+    return (e.x, e.y, e.width, e.height)
 
-    def message_box(app):
-        for window in app:
-            if window is not None and window.getRole() in (pyatspi.ROLE_ALERT,
-                                                            pyatspi.ROLE_DIALOG):
-                return window
-        return None
 
-    def run_session(lang, decimal, energy):
-        print(f"== LANG={lang}", flush=True)
-        env = dict(os.environ, LANG=lang, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        env.pop("LC_ALL", None)
-        program = start([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                        text=True)
-        app = wait_for(application, 20)
-        if not check(app is not None, "the program appears on the accessibility bus"):
-            return
-        window_id = wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$"], capture_output=True,
-            text=True).stdout.split(), 20)
-        window_id = window_id[0]
-        xdotool("windowfocus", "--sync", window_id)
-        frame = app[0]
-        nodes = list(descendants(frame))
-        velocity = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
-                        and n.name == "VELOCITA' DEL PROIETTILE IN MT./SEC.")
-        weight = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
-                      and n.name == "PESO DEL PROIETTILE IN GRAMMI")
-        button = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-        result = next(n for n in nodes if n.description == "VARDOSA ESPRESSA IN Kilogrametri")
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
 
-        check(frame.name == "VARDOSA", "the window's caption is VARDOSA")
-        geometry = xdotool("getwindowgeometry", window_id)
-        check("Geometry: 347x216" in geometry, "the client area is 347 x 216")
-        check(extents(velocity) == (8, 64, 121, 25), "the velocity field is at 8,64 121x25")
-        check(extents(weight) == (8, 104, 121, 25), "the weight field is at 8,104 121x25")
-        check(extents(result) == (8, 168, 129, 25), "the result is at 8,168 129x25")
-        check(extents(button) == (240, 168, 73, 41) and button.name == "CALCOLA",
-              "CALCOLA is at 240,168 73x41")
-        check(wait_for(lambda: focused(app) == button, 5), "the focus starts on CALCOLA")
-        order_ok = True
-        for expected in (velocity, weight, button):
-            xdotool("key", "Tab")
-            order_ok &= bool(wait_for(lambda: focused(app) == expected, 3))
-        check(order_ok, "Tab goes velocity, weight, CALCOLA")
 
-        def click(node):
-            x, y, w, h = extents(node)
-            xdotool("mousemove", "--window", window_id, str(x + w // 2), str(y + h // 2),
-                    "click", "1")
+def focused(app):
+    for node in descendants(app):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
 
-        def enter(node, text):
-            click(node)
-            xdotool("key", "ctrl+a", "BackSpace")
-            if text:
-                xdotool("type", "--delay", "5", "--", text)
-            wait_for(lambda: text_of(node) == text, 5)
 
-        enter(velocity, "200")
-        enter(weight, f"0{decimal}5")
-        click(button)
-        check(wait_for(lambda: result.name == energy, 5),
-              f"200 m/s and 0{decimal}5 g show {energy}")
+def message_box(app):
+    for window in app:
+        if window is not None and window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+            return window
+    return None
 
-        enter(velocity, "100")
-        for key in ("Return", "KP_Enter", "Escape"):
-            xdotool("key", key)
-        time.sleep(0.5)
-        check(message_box(app) is None and result.name == energy,
-              "Enter and Escape in a field run nothing")
 
-        def failure(velocity_text, weight_text, headline, what):
-            enter(velocity, velocity_text)
-            enter(weight, weight_text)
-            click(button)
-            box = wait_for(lambda: message_box(app), 5)
-            if not check(box is not None, f"{what}: a message box appears"):
-                return
-            texts = " ".join(n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL)
-            check(box.name == "VARDOSA" and headline in texts,
-                  f"{what}: titled VARDOSA, says {headline!r}")
-            # A window manager would focus the new box; there is none here.
-            box_id = wait_for(lambda: [w for w in subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$"], capture_output=True,
-                text=True).stdout.split() if w != window_id], 5)
-            xdotool("windowfocus", "--sync", box_id[0])
-            xdotool("key", "Return")
-            check(wait_for(lambda: message_box(app) is None, 5), f"{what}: Enter dismisses it")
-            check(text_of(velocity) == velocity_text and text_of(weight) == weight_text
-                  and result.name == energy, f"{what}: the fields and the result are kept")
-            xdotool("windowfocus", "--sync", window_id)
+def on_showing(event):
+    try:
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_POPUP_MENU:
+            shown_menus.append(event.source)
+    except Exception:  # noqa: BLE001  gone already
+        pass
 
-        failure("abc", "1", "Valore non valido", "not a number")
-        failure("1E39", "1", "Valore fuori intervallo", "a number beyond float range")
-        failure("1E22", "1", "Valore fuori intervallo", "an energy beyond float range")
 
-        pasted = "7" * 100000
-        clipboard = start(["xclip", "-selection", "clipboard", "-loops", "1"],
-                          stdin=subprocess.PIPE, text=True)
-        clipboard.stdin.write(pasted)
-        clipboard.stdin.close()
-        time.sleep(0.3)
-        click(velocity)
-        xdotool("key", "ctrl+a", "ctrl+v")
-        check(wait_for(lambda: velocity.queryText().characterCount == 100000, 10)
-              and text_of(velocity) == pasted, "a 100000-character paste is kept whole")
+def delivered_menu():
+    """The popup menu shown last since `shown_menus` was emptied, or None."""
+    while GLib.MainContext.default().iteration(False):
+        pass
+    return shown_menus[-1] if shown_menus else None
 
-        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "xwindow.py"), "close", "VARDOSA"],
-                       check=True)
-        try:
-            status = program.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
-        check(status == 0, f"closing the window ends the program with status 0 ({status})")
-        errors = program.stderr.read()
-        check(errors == "", "the program printed nothing" + (f": {errors!r}" if errors else ""))
 
-    run_session("C", ".", "1.0193679")
-    run_session("it_IT.UTF-8", ",", "1,0193679")
-except Exception as error:  # noqa: BLE001  report, then clean up
-    failures.append(repr(error))
-    print("FAIL", repr(error), flush=True)
-finally:
-    signal.alarm(0)
-    stop_all()
-    subprocess.run(["rm", "-rf", runtime])
+def is_showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # noqa: BLE001  the menu's object went with it
+        return False
 
-print(f"{'FAILED' if failures else 'passed'}: end-to-end, {len(failures)} failure(s)")
-sys.exit(1 if failures else 0)
+
+def menu_entries(menu):
+    """The entries, each as (name read out without the shortcut after a tab, enabled)."""
+    return [(n.name.split("\t")[0], n.getState().contains(pyatspi.STATE_ENABLED))
+            for n in menu if n is not None and n.getRole() == pyatspi.ROLE_MENU_ITEM]
+
+
+class Session:
+    """The running program, its window and the controls a user works with."""
+
+    def __init__(self, app, window_id, energy):
+        self.app = app
+        self.energy = energy  # what the result shows after each good calculation
+        self.window_id = window_id
+        self.frame = app[0]
+        nodes = list(descendants(self.frame))
+        self.velocity = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
+                             and n.name == VELOCITY_CAPTION)
+        self.weight = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
+                           and n.name == WEIGHT_CAPTION)
+        self.button = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        self.result = next(n for n in nodes if n.description == RESULT_CAPTION)
+
+    def click(self, node, button="1"):
+        x, y, w, h = extents(node)
+        xdotool("mousemove", "--window", self.window_id, str(x + w // 2), str(y + h // 2),
+                "click", button)
+
+    def enter(self, node, text):
+        self.click(node)
+        xdotool("key", "ctrl+a", "BackSpace")
+        if text:
+            xdotool("type", "--delay", "5", "--", text)
+        wait_for(lambda: text_of(node) == text, 5)
+
+    def has_focus(self, node, timeout=3):
+        return bool(wait_for(lambda: focused(self.app) == node, timeout))
+
+    def open_menu(self, node):
+        """Right-clicks `node`; the popup menu that shows, or None."""
+        delivered_menu()
+        shown_menus.clear()
+        self.click(node, "3")
+        return wait_for(delivered_menu, 5)
+
+
+def check_layout(s):
+    check(s.frame.name == "VARDOSA", "the window's caption is VARDOSA")
+    geometry = xdotool("getwindowgeometry", s.window_id)
+    check("Geometry: 347x216" in geometry, "the client area is 347 x 216")
+    check(extents(s.velocity) == (8, 64, 121, 25), "the velocity field is at 8,64 121x25")
+    check(extents(s.weight) == (8, 104, 121, 25), "the weight field is at 8,104 121x25")
+    check(extents(s.result) == (8, 168, 129, 25), "the result is at 8,168 129x25")
+    check(extents(s.button) == (240, 168, 73, 41) and s.button.name == "CALCOLA",
+          "CALCOLA is at 240,168 73x41")
+
+
+def check_focus_order(s):
+    check(s.has_focus(s.button, 5), "the focus starts on CALCOLA")
+    order_ok = True
+    for expected in (s.velocity, s.weight, s.button):
+        xdotool("key", "Tab")
+        order_ok &= s.has_focus(expected)
+    check(order_ok, "Tab goes velocity, weight, CALCOLA")
+
+
+def check_field_menu_in_italian(s):
+    """Qt's own texts are Italian too, whatever the desktop's language."""
+    menu = s.open_menu(s.velocity)
+    if not check(menu is not None, "a right click on a field opens its menu"):
+        return
+    entries = [name for name, _ in menu_entries(menu)]
+    check(entries == FIELD_MENU, f"the field's menu is in Italian: {entries}")
+    xdotool("key", "Escape")
+    check(wait_for(lambda: not is_showing(menu), 5), "Escape closes the field's menu")
+
+
+def check_keys(s, decimal, energy):
+    s.enter(s.velocity, "100")
+    for key in ("Return", "KP_Enter", "Escape"):
+        xdotool("key", key)
+    time.sleep(0.5)
+    check(message_box(s.app) is None and s.result.name == energy,
+          "Enter and Escape in a field run nothing")
+
+    # Enter on the focused button presses it: both Enter keys, each changing
+    # what shows, and back to `energy` for the checks after.
+    for velocity, weight, shown, key in (("1", "19620", "1", "KP_Enter"),
+                                         ("200", f"0{decimal}5", energy, "Return")):
+        s.enter(s.velocity, velocity)
+        s.enter(s.weight, weight)
+        xdotool("key", "Tab")
+        if not check(s.has_focus(s.button), "Tab from the weight goes to CALCOLA"):
+            continue
+        xdotool("key", key)
+        check(wait_for(lambda: s.result.name == shown, 5),
+              f"{key} on CALCOLA shows {shown} for {velocity} m/s and {weight} g")
+
+
+def check_failure(s, velocity_text, weight_text, headline, what, at_fault):
+    s.enter(s.velocity, velocity_text)
+    s.enter(s.weight, weight_text)
+    s.click(s.button)
+    box = wait_for(lambda: message_box(s.app), 5)
+    if not check(box is not None, f"{what}: a message box appears"):
+        return
+    texts = " ".join(n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL)
+    check(box.name == "VARDOSA" and headline in texts,
+          f"{what}: titled VARDOSA, says {headline!r}")
+    # A window manager would focus the new box, and the window again after it;
+    # there is none here.
+    box_id = wait_for(lambda: [w for w in windows_named_vardosa() if w != s.window_id], 5)
+    xdotool("windowfocus", "--sync", box_id[0])
+    xdotool("key", "Return")
+    check(wait_for(lambda: message_box(s.app) is None, 5), f"{what}: Enter dismisses it")
+    check(text_of(s.velocity) == velocity_text and text_of(s.weight) == weight_text
+          and s.result.name == s.energy, f"{what}: the fields and the result are kept")
+    xdotool("windowfocus", "--sync", s.window_id)
+    if at_fault is None:
+        check(s.has_focus(s.button), f"{what}: the focus stays on CALCOLA")
+        return
+    if check(s.has_focus(at_fault), f"{what}: the field at fault has the focus"):
+        xdotool("type", "--", "9")
+        check(wait_for(lambda: text_of(at_fault) == "9", 5),
+              f"{what}: typing replaces the field's whole text")
+
+
+def check_copy(s):
+    """The result goes to the clipboard from its own menu."""
+    menu = s.open_menu(s.result)
+    if not check(menu is not None, "a right click on the result opens its menu"):
+        return
+    entries = menu_entries(menu)
+    if not check(entries == [("Copia", True)], f"the result's menu is Copia alone: {entries}"):
+        xdotool("key", "Escape")
+        return
+    copy = next(n for n in menu if n is not None and n.getRole() == pyatspi.ROLE_MENU_ITEM)
+    x, y, w, h = extents(copy, pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+    check(wait_for(lambda: not is_showing(menu), 5), "choosing Copia closes the menu")
+    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                            text=True, timeout=10).stdout
+    check(copied == s.energy, f"Copia puts the result on the clipboard ({copied!r})")
+    check(not s.result.getState().contains(pyatspi.STATE_FOCUSED)
+          and s.has_focus(s.button), "the focus stays on CALCOLA, not on the result")
+
+
+def check_long_paste(s):
+    pasted = "7" * 100000
+    clipboard = start(["xclip", "-selection", "clipboard", "-loops", "1"],
+                      stdin=subprocess.PIPE, text=True)
+    clipboard.stdin.write(pasted)
+    clipboard.stdin.close()
+    time.sleep(0.3)
+    s.click(s.velocity)
+    xdotool("key", "ctrl+a", "ctrl+v")
+    check(wait_for(lambda: s.velocity.queryText().characterCount == 100000, 10)
+          and text_of(s.velocity) == pasted, "a 100000-character paste is kept whole")
+
+
+def run_session(program_path, lang, decimal, energy):
+    print(f"== LANG={lang}", flush=True)
+    env = dict(os.environ, LANG=lang, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env.pop("LC_ALL", None)
+    program = start([program_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                    text=True)
+    app = wait_for(application, 20)
+    if not check(app is not None, "the program appears on the accessibility bus"):
+        return
+    window_id = wait_for(windows_named_vardosa, 20)[0]
+    xdotool("windowfocus", "--sync", window_id)
+    s = Session(app, window_id, energy)
+
+    check_layout(s)
+    check_focus_order(s)
+    check_field_menu_in_italian(s)
+
+    s.enter(s.velocity, "200")
+    s.enter(s.weight, f"0{decimal}5")
+    s.click(s.button)
+    check(wait_for(lambda: s.result.name == energy, 5),
+          f"200 m/s and 0{decimal}5 g show {energy}")
+    check_keys(s, decimal, energy)
+
+    check_failure(s, "abc", "1", "Valore non valido", "not a number", s.velocity)
+    check_failure(s, "200", "abc", "Valore non valido", "a weight not a number", s.weight)
+    check_failure(s, "1E39", "1", "Valore fuori intervallo", "a number beyond float range",
+                  s.velocity)
+    check_failure(s, "1E22", "1", "Valore fuori intervallo", "an energy beyond float range",
+                  None)
+
+    check_copy(s)
+    check_long_paste(s)
+
+    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "xwindow.py"), "close", "VARDOSA"],
+                   check=True)
+    try:
+        status = program.wait(10)
+    except subprocess.TimeoutExpired:
+        status = None
+    check(status == 0, f"closing the window ends the program with status 0 ({status})")
+    errors = program.stderr.read()
+    check(errors == "", "the program printed nothing" + (f": {errors!r}" if errors else ""))
+
+
+def main():
+    global pyatspi, GLib
+    program_path = os.path.abspath(sys.argv[1])
+    runtime = tempfile.mkdtemp(prefix="vardosa-e2e-")
+    os.chmod(runtime, 0o700)
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(TIME_LIMIT)
+    try:
+        start_x_server(runtime)
+        start_buses()
+        import pyatspi as atspi  # noqa: E402  (needs the buses above)
+        from gi.repository import GLib as glib
+        pyatspi, GLib = atspi, glib
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+        run_session(program_path, "C", ".", "1.0193679")
+        run_session(program_path, "it_IT.UTF-8", ",", "1,0193679")
+    except Exception as error:  # noqa: BLE001  report, then clean up
+        failures.append(repr(error))
+        print("FAIL", repr(error), flush=True)
+    finally:
+        signal.alarm(0)
+        stop_all()
+        subprocess.run(["rm", "-rf", runtime])
+
+    print(f"{'FAILED' if failures else 'passed'}: end-to-end, {len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

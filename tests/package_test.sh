@@ -10,7 +10,8 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
 deb=$(ls "$work"/vardosa_1.00_*.deb) || fail "no package"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation2; do
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation2 \
+           qt6-translations-l10n; do
     grep -q "\b$pkg\b" <<<"$depends" || fail "no dependency on $pkg"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

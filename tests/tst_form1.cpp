@@ -1,23 +1,29 @@
-// The window as a user meets it: layout, focus, keys, clicks and messages.
+// The window as a user meets it: layout, focus, keys, clicks, menus and messages.
 #include "Form1.h"
 #include "Toolkit.h"
 #include "Application.h"
 #include "Calculate.h"
+#include "formfixture.h"
 #include "kgm.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 using calc::CalcFailure;
+using formfixture::FormFixture;
 
 namespace {
 
@@ -51,6 +57,65 @@ QList<Shown> runDismissingMessages(const std::function<void()> &action)
     return shown;
 }
 
+// Runs `action`, which opens a popup menu, and gives the menu to `use` while it
+// shows; whatever `use` leaves open is closed after it.
+void runWithPopup(const std::function<void()> &action, const std::function<void(QMenu &)> &use)
+{
+    bool used = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || used)
+            return;
+        used = true;
+        use(*menu);
+        if (menu && menu->isVisible())
+            menu->close();
+    });
+    poll.start();
+    action();
+    QVERIFY2(used, "no popup menu showed");
+}
+
+// A menu entry as the user reads it: no mnemonic marks, no shortcut after the tab.
+QString entryText(const QAction *action)
+{
+    const QString text = action->text().section(u'\t', 0, 0);
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+QStringList entryTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        if (!action->isSeparator())
+            texts << entryText(action);
+    return texts;
+}
+
+// The rows of `image` that hold ink, anything but `background`, grouped into
+// the runs of consecutive rows that each line of text makes.
+int linesOfInk(const QImage &image, QRgb background)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -68,14 +133,21 @@ private slots:
     void startsEmptyWithFocusOnButton();
     void tabOrder();
     void enterAndEscapeInAFieldRunNothing();
+    void keysOnTheButton_data();
+    void keysOnTheButton();
     void goodClick_data();
     void goodClick();
     void failureKeepsEverything_data();
     void failureKeepsEverything();
+    void focusFollowsAnyReporter();
     void displayChangesOnlyOnClick();
     void controlAccessFailures();
     void longTextKeptWhole();
     void resultLooksLikeAField();
+    void resultCanBeCopied();
+    void captionsWrap_data();
+    void captionsWrap();
+    void qtTextsInItalian();
     void resultAlwaysShownWhole_data();
     void resultAlwaysShownWhole();
     void accessibleNames();
@@ -84,26 +156,26 @@ private slots:
     void applicationIdentity();
 
 private:
-    QLineEdit *field(const char *name) { return m_form->findChild<QLineEdit *>(name); }
-    QLabel *label(const char *name) { return m_form->findChild<QLabel *>(name); }
-    QPushButton *button() { return m_form->findChild<QPushButton *>("cmdcalcola"); }
+    QLineEdit *field(const char *name) { return m_fixture.field(name); }
+    QLabel *label(const char *name) { return m_fixture.label(name); }
+    QPushButton *button() { return m_fixture.button(); }
     QList<Shown> click() { return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); }); }
 
-    std::unique_ptr<ui::Form1> m_form;
+    FormFixture m_fixture;
+    ui::Form1 *m_form = nullptr;
 };
 
 void TestForm1::init()
 {
-    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
-    m_form = std::make_unique<ui::Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(m_fixture.open(QStringLiteral("it_IT")));
+    m_form = &m_fixture.window();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestForm1::cleanup()
 {
-    m_form.reset();
-    QLocale::setDefault(QLocale::c());
+    m_form = nullptr;
+    m_fixture.close();
 }
 
 void TestForm1::window()
@@ -197,8 +269,6 @@ void TestForm1::tabOrder()
 
 void TestForm1::enterAndEscapeInAFieldRunNothing()
 {
-    QVERIFY(!button()->isDefault());
-    QVERIFY(!button()->autoDefault());
     for (const char *name : {"gradi1", "centimetri2"}) {
         QLineEdit *f = field(name);
         f->setFocus();
@@ -215,6 +285,33 @@ void TestForm1::enterAndEscapeInAFieldRunNothing()
     }
     QCOMPARE(label("centimetri1")->text(), QString());
     QCOMPARE(field("gradi1")->text(), QStringLiteral("200"));
+}
+
+void TestForm1::keysOnTheButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+// The focus starts on CALCOLA: the keys that press a focused button press it.
+void TestForm1::keysOnTheButton()
+{
+    QFETCH(int, key);
+    QFETCH(bool, presses);
+    field("gradi1")->setText(QStringLiteral("200"));
+    field("centimetri2")->setText(QStringLiteral("0,5"));
+    QCOMPARE(QApplication::focusWidget(), button());
+    const QList<Shown> shown = runDismissingMessages([&] {
+        QTest::keyClick(button(), Qt::Key(key));
+        QTest::qWait(50);
+    });
+    QCOMPARE(shown, QList<Shown>{});
+    QCOMPARE(label("centimetri1")->text(), presses ? QStringLiteral("1,0193679") : QString());
+    QCOMPARE(QApplication::focusWidget(), button());
 }
 
 void TestForm1::goodClick_data()
@@ -237,7 +334,7 @@ void TestForm1::goodClick()
     QFETCH(QString, velocity);
     QFETCH(QString, weight);
     QFETCH(QString, result);
-    QLocale::setDefault(locale == u"C" ? QLocale::c() : QLocale(locale));
+    QVERIFY(formfixture::pinLocale(locale));
 
     field("gradi1")->setText(velocity);
     field("centimetri2")->setText(weight);
@@ -250,26 +347,42 @@ void TestForm1::failureKeepsEverything_data()
     QTest::addColumn<QString>("velocity");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused"); // after the report: the field at fault
 
+    const QString velocityField = QStringLiteral("VELOCITA' DEL PROIETTILE IN MT./SEC.: ");
+    const QString weightField = QStringLiteral("PESO DEL PROIETTILE IN GRAMMI: ");
     const QString notANumber = QStringLiteral("Valore non valido: serve un numero.\n\n");
     const QString overflow =
         QStringLiteral("Valore fuori intervallo: il numero supera i limiti del calcolo.\n\n");
     QTest::newRow("both empty: the velocity's failure")
-        << "" << "" << notANumber + QStringLiteral("Il campo \u00e8 vuoto: manca un numero.");
-    QTest::newRow("empty weight") << "200" << "" << notANumber + QStringLiteral("Il campo \u00e8 vuoto: manca un numero.");
+        << "" << "" << notANumber + velocityField + QStringLiteral("il campo \u00e8 vuoto.")
+        << "gradi1";
+    QTest::newRow("empty weight")
+        << "200" << "" << notANumber + weightField + QStringLiteral("il campo \u00e8 vuoto.")
+        << "centimetri2";
     QTest::newRow("both wrong: the velocity's failure")
-        << "abc" << "xyz" << notANumber + QStringLiteral("Il testo \u201cabc\u201d non \u00e8 un numero.");
-    QTest::newRow("weight not a number")
-        << "200" << "0.5" << notANumber + QStringLiteral("Il testo \u201c0.5\u201d non \u00e8 un numero.");
+        << "abc" << "xyz"
+        << notANumber + velocityField + QStringLiteral("il testo \u201cabc\u201d non \u00e8 un numero.")
+        << "gradi1";
+    QTest::newRow("weight with the other decimal mark")
+        << "200" << "0.5"
+        << notANumber + weightField
+               + QStringLiteral("il testo \u201c0.5\u201d non \u00e8 un numero: i decimali si "
+                                "separano con la virgola, come in 0,5.")
+        << "centimetri2";
     QTest::newRow("typed beyond float range")
         << "1E39" << "1"
-        << overflow + QStringLiteral("Il numero \u201c1E39\u201d \u00e8 fuori dall'intervallo dei "
-                                     "numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38.");
+        << overflow + velocityField
+               + QStringLiteral("il numero \u201c1E39\u201d \u00e8 fuori dall'intervallo dei "
+                                "numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38.")
+        << "gradi1";
+    // No one field is at fault: the focus stays on the button just clicked.
     QTest::newRow("energy beyond float range")
         << "1E22" << "1"
         << overflow + QStringLiteral("L'energia per velocit\u00e0 1E+22 e peso 1 \u00e8 fuori "
                                      "dall'intervallo dei numeri rappresentabili, da "
-                                     "-3,4028235E+38 a 3,4028235E+38.");
+                                     "-3,4028235E+38 a 3,4028235E+38.")
+        << "cmdcalcola";
 }
 
 void TestForm1::failureKeepsEverything()
@@ -277,6 +390,7 @@ void TestForm1::failureKeepsEverything()
     QFETCH(QString, velocity);
     QFETCH(QString, weight);
     QFETCH(QString, message);
+    QFETCH(QString, focused);
 
     // A first good click leaves a result that the failure must not touch.
     field("gradi1")->setText(QStringLiteral("200"));
@@ -295,6 +409,43 @@ void TestForm1::failureKeepsEverything()
     QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
     QVERIFY(m_form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QWidget *expected = m_form->findChild<QWidget *>(focused);
+    QVERIFY(expected);
+    m_form->activateWindow(); // as a window manager does once the box is gone
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    // The whole text at fault is selected: what the user types replaces it.
+    if (auto *f = qobject_cast<QLineEdit *>(expected)) {
+        QCOMPARE(f->selectedText(), f->text());
+        QTest::keyClicks(f, QStringLiteral("7"));
+        QCOMPARE(f->text(), QStringLiteral("7"));
+    }
+}
+
+// The focus goes to the field at fault whatever reports the failure, here a
+// reporter that only records, and a failure of no field leaves it in place.
+void TestForm1::focusFollowsAnyReporter()
+{
+    int reports = 0;
+    ui::Form1 form([&](QWidget &, const CalcFailure &) { ++reports; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QLineEdit *velocity = formfixture::field(form, "gradi1");
+    QLineEdit *weight = formfixture::field(form, "centimetri2");
+
+    velocity->setText(QStringLiteral("200"));
+    weight->setText(QStringLiteral("abc"));
+    velocity->setFocus();
+    formfixture::button(form)->click(); // as a shortcut would, without moving the focus
+    QCOMPARE(reports, 1);
+    QCOMPARE(QApplication::focusWidget(), weight);
+    QCOMPARE(weight->selectedText(), QStringLiteral("abc"));
+
+    velocity->setText(QStringLiteral("1E22"));
+    weight->setText(QStringLiteral("1"));
+    formfixture::button(form)->click();
+    QCOMPARE(reports, 2);
+    QCOMPARE(QApplication::focusWidget(), weight);
 }
 
 void TestForm1::displayChangesOnlyOnClick()
@@ -360,9 +511,34 @@ void TestForm1::longTextKeptWhole()
 void TestForm1::resultLooksLikeAField()
 {
     QLabel *result = label("centimetri1");
-    QCOMPARE(result->backgroundRole(), QPalette::Base);
-    QCOMPARE(result->foregroundRole(), QPalette::Text);
-    QVERIFY(result->autoFillBackground());
+    ui::setText(*m_form, "centimetri1", QStringLiteral("1,0193679"));
+    // Drawn in a field's colours: the background an empty field's inside has,
+    // the digits in the colour a field's text has, and nothing of the window's grey.
+    const QColor base = m_form->palette().color(QPalette::Base);
+    const QColor ink = m_form->palette().color(QPalette::Text);
+    // Else the pixels below could not tell them apart.
+    QVERIFY(base != m_form->palette().color(QPalette::Window) && base.red() != ink.red());
+    const QImage empty = field("gradi1")->grab().toImage();
+    QCOMPARE(empty.pixelColor(empty.rect().center()), base);
+    const QImage shot = result->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int background = 0, inked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            // Antialiased edges blend the two colours; anything else is not a field's.
+            const double t = double(p.red() - base.red()) / (ink.red() - base.red());
+            const bool blend = t >= -0.01 && t <= 1.01
+                && std::abs(base.green() + t * (ink.green() - base.green()) - p.green()) <= 2
+                && std::abs(base.blue() + t * (ink.blue() - base.blue()) - p.blue()) <= 2;
+            if (!blend)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not between %4 and %5")
+                                     .arg(x).arg(y).arg(p.name(), base.name(), ink.name())));
+            background += p == base;
+            inked += p == ink;
+        }
+    QVERIFY(background > shot.width() * shot.height() / 2);
+    QVERIFY(inked > 0);
+
     const QFont font = result->font();
     QCOMPARE(font.families().value(0), QStringLiteral("Verdana"));
     QCOMPARE(font.pointSizeF(), 14.25);
@@ -375,6 +551,76 @@ void TestForm1::resultLooksLikeAField()
     QCOMPARE(label("Label5")->font(), m_form->font());
     QCOMPARE(field("gradi1")->font(), m_form->font());
     QCOMPARE(button()->font(), m_form->font());
+}
+
+// The result goes elsewhere through its context menu, "Copia", which copies
+// it whole; the display never takes the focus for it.
+void TestForm1::resultCanBeCopied()
+{
+    QLabel *result = label("centimetri1");
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    const auto rightClickResult = [&] {
+        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {},
+                          result->geometry().center());
+    };
+
+    // Nothing shows yet: nothing to copy.
+    runWithPopup(rightClickResult, [](QMenu &menu) {
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
+        QVERIFY(!menu.actions().constFirst()->isEnabled());
+    });
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+
+    ui::setText(*m_form, "centimetri1", QStringLiteral("-3,4028235E+38")); // shrunk to fit
+    runWithPopup(rightClickResult, [](QMenu &menu) {
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
+        QAction *copy = menu.actions().constFirst();
+        QVERIFY(copy->isEnabled());
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(copy).center());
+    });
+    QCOMPARE(clipboard->text(), QStringLiteral("-3,4028235E+38"));
+    QCOMPARE(QApplication::focusWidget(), button());
+    QCOMPARE(result->focusPolicy(), Qt::NoFocus);
+}
+
+void TestForm1::captionsWrap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("velocity caption, two lines") << "Label5" << 2;
+    QTest::newRow("weight caption, one line") << "Label1" << 1;
+    QTest::newRow("result caption, one line") << "Label3" << 1;
+}
+
+// A caption longer than its box breaks between words onto a line below,
+// inside the box; one that fits stays on one line.
+void TestForm1::captionsWrap()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lines);
+    QLabel *caption = m_form->findChild<QLabel *>(name);
+    const QImage shot = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = caption->palette().color(caption->backgroundRole()).rgb();
+    QCOMPARE(linesOfInk(shot, background), lines);
+    // The last column stays clear: no line runs out of the box.
+    for (int y = 0; y < shot.height(); ++y)
+        QCOMPARE(shot.pixel(shot.width() - 1, y), background);
+}
+
+// Qt's own texts speak Italian as the window does, whatever the desktop's
+// language: here a field's context menu, after the program's start-up call.
+void TestForm1::qtTextsInItalian()
+{
+    QVERIFY(ui::loadItalianTranslation());
+    QLineEdit *velocity = field("gradi1");
+    velocity->setText(QStringLiteral("200"));
+    std::unique_ptr<QMenu> menu(velocity->createStandardContextMenu());
+    QCOMPARE(entryTexts(*menu),
+             (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"),
+                          QStringLiteral("Taglia"), QStringLiteral("Copia"),
+                          QStringLiteral("Incolla"), QStringLiteral("Elimina"),
+                          QStringLiteral("Seleziona tutto")}));
 }
 
 void TestForm1::resultAlwaysShownWhole_data()

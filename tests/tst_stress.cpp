@@ -1,5 +1,6 @@
 // The window under heavy use: texts of a megabyte, and ten thousand clicks.
 #include "Form1.h"
+#include "formfixture.h"
 #include "kgm.h"
 
 #include <QApplication>
@@ -17,9 +18,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer ru
 #include <malloc.h>
 #endif
 
-#include <memory>
-
 using calc::CalcFailure;
+using formfixture::FormFixture;
 Q_DECLARE_METATYPE(CalcFailure::Kind)
 
 namespace {
@@ -57,28 +57,26 @@ private slots:
     void tenThousandClicks();
 
 private:
-    QLineEdit *field(const char *name) { return m_form->findChild<QLineEdit *>(name); }
-    QLabel *result() { return m_form->findChild<QLabel *>("centimetri1"); }
-    QPushButton *button() { return m_form->findChild<QPushButton *>("cmdcalcola"); }
+    QLineEdit *field(const char *name) { return m_fixture.field(name); }
+    QLabel *result() { return m_fixture.label("centimetri1"); }
+    QPushButton *button() { return m_fixture.button(); }
 
-    std::unique_ptr<ui::Form1> m_form;
+    FormFixture m_fixture;
     QList<CalcFailure> m_reported;
 };
 
 void TestStress::init()
 {
-    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     m_reported.clear();
-    m_form = std::make_unique<ui::Form1>(
-        [this](QWidget &, const CalcFailure &failure) { m_reported.append(failure); });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_fixture.open(QStringLiteral("it_IT"), [this](QWidget &, const CalcFailure &failure) {
+        m_reported.append(failure);
+    }));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_fixture.window()));
 }
 
 void TestStress::cleanup()
 {
-    m_form.reset();
-    QLocale::setDefault(QLocale::c());
+    m_fixture.close();
 }
 
 void TestStress::megabyteTexts_data()
@@ -144,10 +142,10 @@ void TestStress::tenThousandClicks()
     ui::Form1 form; // the program's own reporter: a modal message box
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *velocity = form.findChild<QLineEdit *>("gradi1");
-    auto *weight = form.findChild<QLineEdit *>("centimetri2");
-    auto *button = form.findChild<QPushButton *>("cmdcalcola");
-    auto *display = form.findChild<QLabel *>("centimetri1");
+    QLineEdit *velocity = formfixture::field(form, "gradi1");
+    QLineEdit *weight = formfixture::field(form, "centimetri2");
+    QPushButton *button = formfixture::button(form);
+    QLabel *display = formfixture::label(form, "centimetri1");
 
     int boxes = 0;
     QTimer dismiss;

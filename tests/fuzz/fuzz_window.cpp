@@ -3,6 +3,7 @@
 // clicked; a failure must be NotANumber or Overflow and leave the result
 // display as it was, a success must show the energy of what was typed.
 #include "Form1.h"
+#include "../formfixture.h"
 #include "check.h"
 #include "kgm.h"
 
@@ -31,7 +32,7 @@ ui::Form1 *form = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    check(formfixture::pinLocale(QStringLiteral("it_IT")), "the it_IT locale did not take");
     new QApplication(*argc, *argv);
     form = new ui::Form1([](QWidget &, const CalcFailure &failure) { reported = failure; });
     form->show();
@@ -48,17 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     const QString velocity = split < 0 ? both : both.left(split);
     const QString weight = split < 0 ? QString() : both.mid(split + 1);
 
-    auto *display = window.findChild<QLabel *>(QStringLiteral("centimetri1"));
-    window.findChild<QLineEdit *>(QStringLiteral("gradi1"))->setText(velocity);
-    window.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->setText(weight);
+    QLabel *display = formfixture::label(window, "centimetri1");
+    formfixture::field(window, "gradi1")->setText(velocity);
+    formfixture::field(window, "centimetri2")->setText(weight);
     const QString before = display->text();
     reported.reset();
-    window.findChild<QPushButton *>(QStringLiteral("cmdcalcola"))->click();
+    formfixture::button(window)->click();
 
     // The fields keep what was put in them, whole.
-    check(window.findChild<QLineEdit *>(QStringLiteral("gradi1"))->text() == velocity,
-          "the velocity field changed");
-    check(window.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->text() == weight,
+    check(formfixture::field(window, "gradi1")->text() == velocity, "the velocity field changed");
+    check(formfixture::field(window, "centimetri2")->text() == weight,
           "the weight field changed");
     if (reported) {
         check(reported->kind() != CalcFailure::Kind::ControlAccess, "a ControlAccess failure");

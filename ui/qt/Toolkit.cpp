@@ -1,9 +1,12 @@
 #include "Toolkit.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@ namespace {
 using calc::CalcFailure;
 
 const char *const kBaseFontProperty = "vardosaBaseFont";
+const char *const kCopyAction = "copia";
 constexpr qreal kFitStep = 0.25;
 
 // The artwork the build draws is compiled in as Qt resources under its file name.
@@ -99,13 +103,25 @@ QWidget *createControl(QWidget &window, const ControlRow &c, const QFont &result
             label->setContentsMargins(3, 1, 3, 1);
             label->setFont(resultFont);
             label->setProperty(kBaseFontProperty, resultFont);
+            // The result is there to be copied elsewhere; the display still
+            // never takes the focus, as no label does.
+            auto *copy = new QAction(QStringLiteral("Copia"), label);
+            copy->setObjectName(QLatin1String(kCopyAction));
+            copy->setEnabled(false); // nothing to copy until a result shows
+            QObject::connect(copy, &QAction::triggered, label, [label] {
+                QGuiApplication::clipboard()->setText(label->text());
+            });
+            label->addAction(copy);
+            label->setContextMenuPolicy(Qt::ActionsContextMenu);
         }
         return label;
     }
     case ControlKind::PushButton: {
         auto *button = new QPushButton(text, &window);
-        // Neither default nor cancel button: Enter and Escape in a field run nothing.
-        button->setAutoDefault(false);
+        // Enter on the focused button presses it, as Space does. In a window
+        // that is not a dialog nothing else makes a default button of it, so
+        // Enter and Escape in a field still run nothing.
+        button->setAutoDefault(true);
         button->setDefault(false);
         return button;
     }
@@ -125,6 +141,22 @@ Widget &reach(QWidget &window, const char *name, CalcFailure::Control control,
     if (!typed)
         throw controlAccessFailure(int(ControlError::WrongKindOfControl), control, operation, name);
     return *typed;
+}
+
+// After the report, the field the failure is about has the focus with its
+// whole text selected, so that what the user types next replaces it; while
+// the window waits to be active again after a message box, the focus is
+// its once it is. A failure of no one field leaves the focus where it was.
+void focusFailedField(QWidget &window, const CalcFailure &failure)
+{
+    if (failure.field().empty())
+        return;
+    auto *field = window.findChild<QLineEdit *>(QString::fromStdString(failure.field()),
+                                                Qt::FindDirectChildrenOnly);
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 } // namespace
@@ -187,6 +219,9 @@ void setText(QWidget &window, const char *name, const QString &text)
                                   CalcFailure::Operation::SetText);
     label.setText(text);
     fitFont(label);
+    if (auto *copy = label.findChild<QAction *>(QLatin1String(kCopyAction),
+                                                Qt::FindDirectChildrenOnly))
+        copy->setEnabled(!text.isEmpty());
 }
 
 void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command,
@@ -198,6 +233,7 @@ void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> c
                              command();
                          } catch (const CalcFailure &failure) {
                              report(window, failure);
+                             focusFailedField(window, failure);
                          }
                      });
 }

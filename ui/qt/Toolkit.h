@@ -29,7 +29,9 @@ void reportFailure(QWidget &window, const calc::CalcFailure &failure);
 using FailureReporter = std::function<void(QWidget &, const calc::CalcFailure &)>;
 
 // Runs `command` on each click of `button`; a CalcFailure it throws is passed
-// to `report` with `window` (exceptions must not cross Qt's event loop).
+// to `report` with `window` (exceptions must not cross Qt's event loop), and
+// then, whatever the reporter, the field it names takes the focus with its
+// text selected.
 void bindClick(QAbstractButton &button, QWidget &window, std::function<void()> command,
                FailureReporter report = reportFailure);
 

@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::describeApplication();
+    ui::loadItalianTranslation();
     ui::Form1 window;
     window.show();
     return app.exec();
