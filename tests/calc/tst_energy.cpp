@@ -1,4 +1,5 @@
 // The energy formula: the cases users rely on, bit for bit.
+#include "floatbits.h"
 #include "kgm.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@
 using calc::CalcFailure;
 
 namespace {
-
-std::string floatBits(float f)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f),
-                  unsigned(std::bit_cast<std::uint32_t>(f)));
-    return text;
-}
 
 // The energy, or nullopt for an Overflow; any other failure is a fault.
 std::optional<float> tryCompute(float velocity, float weight)

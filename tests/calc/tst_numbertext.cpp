@@ -1,5 +1,6 @@
 // Text <-> float conversions, each in a notation named by the case, so that
 // the same cases run wherever the program is built (Linux with Qt, Windows).
+#include "floatbits.h"
 #include "kgm.h"
 #include "notation.h"
 #include "notations.h"
@@ -23,16 +24,6 @@ using calc::Notation;
 using Kind = CalcFailure::Kind;
 
 namespace {
-
-// "%a (0x%08x)": the value readable, and its bits, so that one bit off or
-// the sign of a zero shows.
-std::string floatBits(float f)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f),
-                  unsigned(std::bit_cast<std::uint32_t>(f)));
-    return text;
-}
 
 // A text as ASCII, the other code units as \uXXXX; cut short after `shown`
 // code units (a row's text, printed with its name).
