@@ -1,12 +1,15 @@
 // Form1 in Win32: standard EDIT, STATIC and BUTTON children at the table's
 // rectangles, the rules and the picture painted by the window, and the
-// CALCOLA command bound to the button's click.
+// CALCOLA command bound to the button's click (and to Enter on it); the
+// context menus it opens are in ContextMenu.
 #include "Form1.h"
 
 #include "Calculate.h"
+#include "ContextMenu.h"
 #include "FailureText.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -258,13 +261,15 @@ HWND Form1::createControl(const ControlRow &row, int id, HINSTANCE module)
         // SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
         // ampersand would be shown as it is. The result display draws itself
         // for its inset and fitted font, yet keeps its text as a STATIC's
-        // window text, which is what screen readers read.
-        style |= row.look == Look::ResultDisplay ? SS_OWNERDRAW : (SS_LEFT | SS_NOPREFIX);
+        // window text, which is what screen readers read; SS_NOTIFY lets it
+        // see the right click of its menu (a STATIC takes no focus even so).
+        style |= row.look == Look::ResultDisplay ? (SS_OWNERDRAW | SS_NOTIFY) : (SS_LEFT | SS_NOPREFIX);
         break;
     case ControlKind::PushButton:
         windowClass = L"BUTTON";
-        // Never BS_DEFPUSHBUTTON: Enter in a field runs nothing.
-        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        // The default button only while it has the focus (see onCommand):
+        // Enter in a field runs nothing. BS_NOTIFY tells of the focus.
+        style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
         break;
     }
     const std::wstring text = widen(row.text);
@@ -274,8 +279,11 @@ HWND Form1::createControl(const ControlRow &row, int id, HINSTANCE module)
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
     if (!window)
         throw std::system_error(int(GetLastError()), std::system_category(), "CreateWindowExW");
-    if (row.kind == ControlKind::TextField)
+    if (row.kind == ControlKind::TextField) {
         SendMessageW(window, EM_SETLIMITTEXT, 0, 0); // 0: as long as the control allows
+        if (!giveItalianEditMenu(window))
+            throw std::system_error(int(GetLastError()), std::system_category(), "SetWindowSubclass");
+    }
     return window;
 }
 
@@ -393,6 +401,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
     case WM_CTLCOLORSTATIC:
         return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CONTEXTMENU:
+        onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
     case WM_DPICHANGED:
         onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
@@ -410,29 +421,85 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-void Form1::onCommand(WPARAM wParam, LPARAM)
+void Form1::onCommand(WPARAM wParam, LPARAM lParam)
 {
-    const int id = LOWORD(wParam);
-    // IDOK and IDCANCEL come from the dialog manager for Enter and Escape in
-    // a field: the window has no default or cancel button, so nothing runs.
-    if (id == IDOK || id == IDCANCEL)
+    int id = LOWORD(wParam);
+    WORD code = HIWORD(wParam);
+    auto button = reinterpret_cast<HWND>(lParam);
+    // IDOK and IDCANCEL come from the dialog manager for Enter and Escape
+    // when no default button has the focus: in a field nothing runs. A
+    // focused push button is the default and gets BN_CLICKED for Enter
+    // instead; should a dialog manager send IDOK all the same, the focused
+    // button is pressed, as a dialog presses it.
+    if (id == IDCANCEL)
         return;
+    if (id == IDOK) {
+        button = GetFocus();
+        id = button && GetParent(button) == m_window ? GetDlgCtrlID(button) : 0;
+        code = BN_CLICKED;
+    }
     const auto it = m_byId.find(id);
-    if (it != m_byId.end() && HIWORD(wParam) == BN_CLICKED
-        && it->second->kind == ControlKind::PushButton
-        && std::strcmp(it->second->name, "cmdcalcola") == 0)
-        onClick();
+    if (it == m_byId.end() || it->second->kind != ControlKind::PushButton)
+        return;
+    switch (code) {
+    case BN_SETFOCUS:
+    case BN_KILLFOCUS: {
+        // As in a dialog, the focused push button is the default one, and
+        // shows it; with the focus gone, no button is.
+        const LONG style = GetWindowLongW(button, GWL_STYLE);
+        const LONG type = code == BN_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((style & BS_TYPEMASK) != type)
+            SendMessageW(button, BM_SETSTYLE, WPARAM(LOWORD((style & ~BS_TYPEMASK) | type)), TRUE);
+        break;
+    }
+    case BN_CLICKED:
+    // BS_NOTIFY turns a double click's second press into BN_DBLCLK.
+    case BN_DBLCLK:
+        if (std::strcmp(it->second->name, "cmdcalcola") == 0)
+            onClick();
+        break;
+    }
 }
 
 void Form1::onClick()
 {
     // The failure is the user's to read; it must not travel up through the
-    // system's dispatch of the click.
+    // system's dispatch of the click. Whatever showed it, the user then
+    // corrects the field it is about, which takes the focus.
     try {
         ui::calculate(*this);
     } catch (const CalcFailure &failure) {
         m_report(m_window, failure);
+        focusField(failure.field());
     }
+}
+
+void Form1::focusField(const std::string &name)
+{
+    const Child *field = find(name.c_str());
+    if (!field || field->row->kind != ControlKind::TextField || !IsWindow(field->window))
+        return;
+    // Noted first: focusing may activate the window, which restores this.
+    m_lastFocus = field->window;
+    SetFocus(field->window);
+    SendMessageW(field->window, EM_SETSEL, 0, -1);
+}
+
+void Form1::onContextMenu(HWND target, LPARAM lParam)
+{
+    const Child *display = nullptr;
+    for (const auto &[name, child] : m_children)
+        if (child.row->look == Look::ResultDisplay)
+            display = &child;
+    if (!display)
+        return;
+    // The result's menu for a right click on it, and for the keyboard where
+    // no field has a menu of its own to show: on the button or the window.
+    const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+    if (target != display->window && !(fromKeyboard && (target == m_window || IsChild(m_window, target))))
+        return;
+    showCopyMenu(m_window, contextMenuPoint(display->window, lParam),
+                 windowText(display->window));
 }
 
 void Form1::onPaint()

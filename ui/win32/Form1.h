@@ -14,7 +14,8 @@
 namespace ui {
 
 // Shows a failure of the calculate command to the user, in a box owned by
-// the window.
+// the window. When it returns, the window puts the focus on the field the
+// failure is about, its text selected, whichever reporter showed it.
 using FailureReporter = std::function<void(HWND owner, const calc::CalcFailure &)>;
 // The program's reporter: a warning message box titled "VARDOSA".
 void reportFailure(HWND owner, const calc::CalcFailure &failure);
@@ -62,6 +63,8 @@ private:
 
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onClick();
+    void focusField(const std::string &name);
+    void onContextMenu(HWND target, LPARAM lParam);
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
     LRESULT onControlColour(HDC dc, HWND control);

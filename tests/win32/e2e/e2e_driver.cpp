@@ -1,13 +1,15 @@
 // Drives VARDOSA.exe from outside, as a user would: real key and mouse input
-// (SendInput), the clipboard, the message boxes and the accessibility tree.
+// (SendInput), the clipboard, the message boxes, the context menus and the
+// accessibility tree.
 //   e2e_driver VARDOSA.exe [it|C]
 //   e2e_driver --smoke VARDOSA.exe
 // The second argument names the locale the run is in (default C); the driver
 // checks that it really is, then expects that locale's decimal separator.
 // --smoke only starts the program, waits for its window and closes it, for
 // a copy that an installer put somewhere.
-// One "ok ..." or "FAIL ..." line per check; the exit code is the number of
-// failures (at most 100), 0 when all passed.
+// One "ok ...", "FAIL ..." or (for what the system at hand cannot show)
+// "skip ..." line per check; the exit code is the number of failures (at
+// most 100), 0 when all passed.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +71,20 @@ bool check(bool passed, const std::string &what, const std::string &detail)
     return passed;
 }
 
+// Waits about `ms` while answering the messages sent to the driver's own
+// window: as the clipboard's owner it is sent WM_DESTROYCLIPBOARD by the
+// program's EmptyClipboard, which waits for the answer.
+void idle(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; waited < ms; waited = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - waited, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+}
+
 // Polls `condition` every 20 ms for up to `ms`: the program answers input in
 // its own time, and a fixed sleep is either too short on a loaded machine or
 // wastes time on an idle one.
@@ -78,7 +96,7 @@ bool waitFor(const std::function<bool()> &condition, DWORD ms = 5000)
             return true;
         if (GetTickCount() - start > ms)
             return false;
-        Sleep(20);
+        idle(20);
     }
 }
 
@@ -181,9 +199,10 @@ void type(const std::wstring &text)
     SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// A left click in the middle of `window`. Clicking, unlike a sent BM_CLICK,
-// does not block the driver while the program sits in a modal message box.
-void click(HWND window)
+// A click in the middle of `window`, with the left button or the right.
+// Clicking, unlike a sent BM_CLICK, does not block the driver while the
+// program sits in a modal message box or a menu.
+void click(HWND window, bool right = false)
 {
     RECT r;
     GetWindowRect(window, &r);
@@ -197,8 +216,8 @@ void click(HWND window)
         i.mi.dy = LONG(((y - top) * 65535.0 + height / 2) / (height - 1));
         i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
     }
-    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    in[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(3, in, sizeof(INPUT));
 }
 
@@ -357,6 +376,107 @@ bool putOnClipboard(const std::wstring &text)
     return set;
 }
 
+// The clipboard's text, or "<none>" when it holds no text.
+std::wstring clipboardText()
+{
+    std::wstring text = L"<none>";
+    if (!OpenClipboard(nullptr))
+        return L"<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (auto *p = static_cast<const wchar_t *>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+bool emptyClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    bool emptied = EmptyClipboard();
+    CloseClipboard();
+    return emptied;
+}
+
+// An edit control's selection, start and end; from another process only the
+// return value of EM_GETSEL arrives, which holds both below 65536.
+std::pair<int, int> selectionOf(HWND edit)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    return {LOWORD(result), HIWORD(result)};
+}
+
+std::string describe(std::pair<int, int> selection)
+{
+    return std::to_string(selection.first) + ".." + std::to_string(selection.second);
+}
+
+void select(HWND edit, int start, int end)
+{
+    DWORD_PTR result;
+    SendMessageTimeoutW(edit, EM_SETSEL, WPARAM(start), LPARAM(end), SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+struct MenuItem
+{
+    std::wstring text; // as given, with its "&"; empty for a separator
+    bool enabled;
+};
+
+bool underWine()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The items of the popup menu that a menu window (class #32768) shows; none
+// when they cannot be read.
+std::optional<std::vector<MenuItem>> menuItems(HWND popup)
+{
+    DWORD_PTR handle = 0;
+    SendMessageTimeoutW(popup, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 5000, &handle);
+    HMENU menu = reinterpret_cast<HMENU>(handle);
+    const int count = menu ? GetMenuItemCount(menu) : -1;
+    if (count < 0)
+        return std::nullopt;
+    std::vector<MenuItem> items;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        items.push_back({text, !(state & (MF_GRAYED | MF_DISABLED))});
+    }
+    return items;
+}
+
+std::string describe(const std::vector<MenuItem> &items)
+{
+    std::string text;
+    for (const auto &item : items)
+        text += (text.empty() ? "" : ", ") + (item.text.empty() ? std::string("---") : shown(item.text))
+                + (item.enabled ? "" : " (greyed)");
+    return items.empty() ? "no items" : text;
+}
+
+// Whether a check of a menu's items can be made. Windows lets any process on
+// the desktop read a menu (MN_GETHMENU, GetMenuStringW); Wine keeps a menu's
+// items in the process that made it and fails GetMenuItemCount elsewhere.
+// There the check is left to the window test, which reads the menu from
+// inside the program, and said so.
+bool menuReadable(const std::optional<std::vector<MenuItem>> &items, const std::string &what)
+{
+    if (items)
+        return true;
+    if (underWine())
+        std::printf("skip %s: Wine cannot read another process's menu\n", what.c_str());
+    else
+        check(false, what, "the menu could not be read");
+    return false;
+}
+
 struct Program
 {
     PROCESS_INFORMATION info{};
@@ -383,6 +503,24 @@ HWND waitForMessageBox(const Program &p)
         return box != nullptr;
     });
     return box;
+}
+
+// Waits for the program's open popup menu (class #32768) and returns its
+// window, or null.
+HWND waitForPopupMenu(const Program &p)
+{
+    HWND menu = nullptr;
+    waitFor([&] {
+        auto menus = topLevelWindows(p.info.dwProcessId, L"#32768");
+        menu = menus.empty() ? nullptr : menus.front();
+        return menu != nullptr;
+    }, 3000);
+    return menu;
+}
+
+bool waitForNoPopupMenu(const Program &p)
+{
+    return waitFor([&] { return topLevelWindows(p.info.dwProcessId, L"#32768").empty(); }, 3000);
 }
 
 // The message text of a box: the static with the ID that MessageBox gives
@@ -514,29 +652,222 @@ void checkCalculation(Program &p, wchar_t decimal)
     type(half);
     checkSoon([&] { return textOf(weight) == half; }, 3000, "typing " + utf8(half) + " fills centimetri2",
               [&] { return "it reads " + shown(textOf(weight)); });
+
+    // Enter and Escape in a field run nothing. The program takes its input
+    // in order, so once End (sent after the key) has moved the caret, the
+    // key has been dealt with.
+    struct Press
+    {
+        HWND field;
+        WORD key;
+        const char *what;
+    } presses[] = {
+        {weight, VK_RETURN, "Enter in centimetri2"},
+        {weight, VK_ESCAPE, "Escape in centimetri2"},
+        {speed, VK_RETURN, "Enter in gradi1"},
+        {speed, VK_ESCAPE, "Escape in gradi1"},
+    };
+    for (const auto &press : presses) {
+        if (focusOf(thread) != press.field)
+            key(VK_TAB, true);
+        waitFor([&] { return focusOf(thread) == press.field; }, 3000);
+        const int length = int(textOf(press.field).size());
+        key(VK_HOME);
+        key(press.key);
+        key(VK_END);
+        bool handled = waitFor([&] { return selectionOf(press.field) == std::make_pair(length, length); }, 3000);
+        check(handled && textOf(result).empty() && textOf(speed) == L"200" && textOf(weight) == half
+                  && focusOf(thread) == press.field,
+              std::string(press.what) + " shows nothing and changes nothing",
+              "result " + shown(textOf(result)) + ", gradi1 " + shown(textOf(speed)) + ", centimetri2 "
+                  + shown(textOf(weight)) + (handled ? "" : ", End never arrived")
+                  + (focusOf(thread) == press.field ? "" : ", the focus moved"));
+        closeStrayBox(p, press.what);
+    }
+
+    key(VK_TAB);
+    key(VK_TAB);
+    checkSoon([&] { return focusOf(thread) == button; }, 3000, "two Tabs from gradi1 reach CALCOLA",
+              [&] { return "the focus is on " + shown(textOf(focusOf(thread))); });
+    key(VK_RETURN);
+    checkSoon([&] { return textOf(result) == expected; }, 5000,
+              "Enter on CALCOLA shows " + utf8(expected) + " for 200 and " + utf8(half),
+              [&] { return "it shows " + shown(textOf(result)); });
+    closeStrayBox(p, "Enter on CALCOLA for 200 and " + utf8(half));
+
+    setText(result, L"");
     click(button);
     checkSoon([&] { return textOf(result) == expected; }, 5000,
-              "CALCOLA shows " + utf8(expected) + " for 200 and " + utf8(half),
+              "a click on CALCOLA shows " + utf8(expected) + " for 200 and " + utf8(half),
               [&] { return "it shows " + shown(textOf(result)); });
     closeStrayBox(p, "CALCOLA for 200 and " + utf8(half));
 }
 
-// A text that is no number, and numbers beyond a float's range, as an input
-// and as the energy: each gets a message box, and the window keeps it all.
-void checkFailures(Program &p)
+// The result cannot be selected: its menu, from a right click or from the
+// keyboard on CALCOLA, copies all of it. The focus never goes to it.
+void checkResultMenu(Program &p)
 {
-    HWND speed = p.control("gradi1"), weight = p.control("centimetri2"), result = p.control("centimetri1"),
-         button = p.control("cmdcalcola");
+    DWORD thread = p.info.dwThreadId;
+    HWND result = p.control("centimetri1"), button = p.control("cmdcalcola");
+    const std::wstring shownResult = textOf(result);
     struct Case
     {
-        const wchar_t *speed, *weight, *headline, *mentioned;
+        const char *how;
+        std::function<void()> open;
+        bool empty; // the result cleared first: Copia is greyed, and Escape closes the menu
     } cases[] = {
-        {L"abc", L"1", L"Valore non valido: serve un numero.", L"abc"},
-        {L"200", L"1E39", L"Valore fuori intervallo: il numero supera i limiti del calcolo.", L"1E39"},
-        {L"1E22", L"1", L"Valore fuori intervallo: il numero supera i limiti del calcolo.", nullptr},
+        {"a right click on the result", [&] { click(result, true); }, false},
+        {"Shift+F10 on CALCOLA", [&] { key(VK_F10, true); }, false},
+        {"the menu key on CALCOLA", [&] { key(VK_APPS); }, false},
+        {"a right click on the empty result", [&] { click(result, true); }, true},
     };
     for (const auto &c : cases) {
-        std::string name = utf8(c.speed) + " x " + utf8(c.weight);
+        const std::string how = c.how;
+        makeForeground(p.main);
+        if (focusOf(thread) != button)
+            click(button); // the same numbers: the same result
+        waitFor([&] { return focusOf(thread) == button && textOf(result) == shownResult; }, 3000);
+        if (c.empty)
+            setText(result, L"");
+        putOnClipboard(L"prima");
+        c.open();
+        HWND menu = waitForPopupMenu(p);
+        if (!check(menu != nullptr, how + " opens a menu"))
+            continue;
+        const auto items = menuItems(menu);
+        const std::string itemsWhat = how + ": the menu's one item is Copia" + (c.empty ? ", greyed" : "");
+        if (menuReadable(items, itemsWhat))
+            check(items->size() == 1 && items->at(0).text == L"&Copia" && items->at(0).enabled == !c.empty,
+                  itemsWhat, describe(*items));
+        check(focusOf(thread) == button, how + ": CALCOLA keeps the focus while the menu is open");
+        key(c.empty ? WORD(VK_ESCAPE) : WORD('C'));
+        check(waitForNoPopupMenu(p), how + ": " + (c.empty ? "Escape" : "C") + " closes the menu");
+        const std::wstring want = c.empty ? L"prima" : shownResult;
+        checkSoon([&] { return clipboardText() == want; }, 3000,
+                  how + ": the clipboard then holds " + shown(want),
+                  [&] { return "it holds " + shown(clipboardText()); });
+        check(focusOf(thread) == button, how + ": CALCOLA still has the focus");
+        if (c.empty)
+            setText(result, shownResult.c_str());
+    }
+}
+
+// Each field's menu is the program's own, in Italian: its items enabled as
+// EDIT's are, and each doing what EDIT's does.
+void checkFieldMenus(Program &p)
+{
+    DWORD thread = p.info.dwThreadId;
+    const std::vector<std::wstring> texts = {L"&Annulla", L"", L"&Taglia", L"&Copia",
+                                             L"&Incolla", L"&Elimina", L"", L"&Seleziona tutto"};
+    struct Case
+    {
+        const char *field;
+        bool byKeyboard;           // Shift+F10 in the field, else a right click on it
+        int start, end;            // the selection in "200" before
+        const wchar_t *clipboard;  // before; null: empty
+        const wchar_t *typed;      // typed at the end before, for Annulla to undo
+        const char *enabled;       // per item: 1 enabled, 0 greyed, - a separator
+        WORD key;                  // the item's mnemonic
+        const wchar_t *text;       // after
+        const wchar_t *clipboardAfter;
+        int startAfter, endAfter;  // -1: not checked
+    } cases[] = {
+        {"gradi1", false, 0, 3, nullptr, nullptr, "0-1101-0", 'C', L"200", L"200", 0, 3},
+        {"centimetri2", false, 1, 2, nullptr, nullptr, "0-1101-1", 'C', L"200", L"0", 1, 2},
+        {"gradi1", false, 1, 3, L"x", nullptr, "0-1111-1", 'T', L"2", L"00", 1, 1},
+        {"centimetri2", false, 3, 3, L"5", nullptr, "0-0010-1", 'I', L"2005", L"5", 4, 4},
+        {"gradi1", false, 0, 1, L"x", nullptr, "0-1111-1", 'E', L"00", L"x", 0, 0},
+        {"gradi1", true, 1, 1, nullptr, nullptr, "0-0000-1", 'S', L"200", L"<none>", 0, 3},
+        {"centimetri2", false, 3, 3, L"x", L"9", "1-0010-1", 'A', L"200", L"x", -1, -1},
+    };
+    for (const auto &c : cases) {
+        HWND field = p.control(c.field);
+        const std::string name = std::string(c.field) + "'s " + utf8(std::wstring(1, wchar_t(c.key)))
+                                 + " (" + (c.byKeyboard ? "Shift+F10" : "right click") + ")";
+        makeForeground(p.main);
+        setText(field, L"200");
+        if (c.byKeyboard || c.typed) {
+            click(field);
+            waitFor([&] { return focusOf(thread) == field; }, 3000);
+        }
+        if (c.typed) {
+            select(field, 3, 3);
+            type(c.typed);
+            waitFor([&] { return textOf(field) == L"200" + std::wstring(c.typed); }, 3000);
+        }
+        select(field, c.start, c.end);
+        if (c.clipboard)
+            putOnClipboard(c.clipboard);
+        else
+            emptyClipboard();
+
+        if (c.byKeyboard)
+            key(VK_F10, true);
+        else
+            click(field, true);
+        HWND menu = waitForPopupMenu(p);
+        if (!check(menu != nullptr, name + ": the menu opens"))
+            continue;
+        const auto items = menuItems(menu);
+        const std::string textsWhat =
+            name + ": the menu reads Annulla, Taglia, Copia, Incolla, Elimina, Seleziona tutto";
+        if (menuReadable(items, textsWhat)) {
+            bool same = items->size() == texts.size();
+            for (size_t i = 0; same && i < items->size(); ++i)
+                same = items->at(i).text == texts[i];
+            check(same, textsWhat, describe(*items));
+            std::string enabled;
+            for (const auto &item : *items)
+                enabled += item.text.empty() ? '-' : item.enabled ? '1' : '0';
+            check(enabled == c.enabled, name + ": the items are enabled as " + c.enabled, "they are " + enabled);
+        }
+        check(focusOf(thread) == field, name + ": the field has the focus");
+
+        key(c.key);
+        check(waitForNoPopupMenu(p), name + ": the key closes the menu");
+        const std::wstring clipboardAfter = c.clipboardAfter;
+        const auto selectionAfter = std::make_pair(c.startAfter, c.endAfter);
+        checkSoon(
+            [&] {
+                return textOf(field) == c.text && clipboardText() == clipboardAfter
+                       && (c.startAfter < 0 || selectionOf(field) == selectionAfter);
+            },
+            3000, name + ": the field reads " + shown(c.text) + ", the clipboard " + shown(clipboardAfter),
+            [&] {
+                return "the field reads " + shown(textOf(field)) + " (selected " + describe(selectionOf(field))
+                       + "), the clipboard " + shown(clipboardText());
+            });
+        setText(field, L"");
+    }
+}
+
+// A text that is no number, an empty field, and numbers beyond a float's
+// range, as an input and as the energy: each gets a message box naming the
+// field at fault, which then has the focus; the window keeps it all.
+void checkFailures(Program &p)
+{
+    DWORD thread = p.info.dwThreadId;
+    HWND speed = p.control("gradi1"), weight = p.control("centimetri2"), result = p.control("centimetri1"),
+         button = p.control("cmdcalcola");
+    const std::wstring notANumber = L"Valore non valido: serve un numero.",
+                       outOfRange = L"Valore fuori intervallo: il numero supera i limiti del calcolo.",
+                       speedCaption = L"VELOCITA' DEL PROIETTILE IN MT./SEC.",
+                       weightCaption = L"PESO DEL PROIETTILE IN GRAMMI";
+    struct Case
+    {
+        const wchar_t *speed, *weight;
+        const std::wstring &headline;
+        const wchar_t *mentioned;
+        const char *field; // the field at fault, named by its caption and then focused; null: none
+    } cases[] = {
+        {L"abc", L"1", notANumber, L"abc", "gradi1"},
+        {L"", L"", notANumber, nullptr, "gradi1"},
+        {L"200", L"", notANumber, nullptr, "centimetri2"},
+        {L"200", L"1E39", outOfRange, L"1E39", "centimetri2"},
+        {L"1E22", L"1", outOfRange, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        std::string name = shown(c.speed) + " x " + shown(c.weight);
         setText(speed, c.speed);
         setText(weight, c.weight);
         std::wstring before = textOf(result);
@@ -556,6 +887,17 @@ void checkFailures(Program &p)
         if (c.mentioned)
             check(text.find(c.mentioned) != std::wstring::npos, name + ": the description quotes the text",
                   "it says " + shown(text));
+        const HWND field = c.field ? p.control(c.field) : nullptr;
+        const std::wstring description = described ? text.substr(start.size()) : L"";
+        const auto names = [&](const std::wstring &caption) {
+            return description.compare(0, caption.size() + 2, caption + L": ") == 0;
+        };
+        if (field)
+            check(names(field == speed ? speedCaption : weightCaption),
+                  name + ": the description starts with the caption of " + c.field, "it says " + shown(text));
+        else
+            check(!names(speedCaption) && !names(weightCaption), name + ": the description names no field",
+                  "it says " + shown(text));
         check(!IsWindowEnabled(p.main), name + ": the window is disabled while the box is open");
 
         // Enter on the box's only button, as a user would close it.
@@ -570,6 +912,19 @@ void checkFailures(Program &p)
         }
         check(waitFor([&] { return IsWindowEnabled(p.main) != FALSE; }, 3000),
               name + ": the window is enabled again");
+        if (field) {
+            const int length = int(textOf(field).size());
+            checkSoon([&] { return focusOf(thread) == field && selectionOf(field) == std::make_pair(0, length); },
+                      3000, name + ": " + c.field + " then has the focus, all its text selected", [&] {
+                          return "the focus is on " + shown(textOf(focusOf(thread))) + ", " + c.field
+                                 + " has " + describe(selectionOf(field)) + " selected";
+                      });
+        } else {
+            // Give a wrong focus the time to show.
+            idle(200);
+            check(focusOf(thread) == button, name + ": CALCOLA keeps the focus",
+                  "it is on " + shown(textOf(focusOf(thread))));
+        }
         check(textOf(result) == before && textOf(speed) == c.speed && textOf(weight) == c.weight,
               name + ": the result and both fields are as they were",
               "result " + shown(textOf(result)) + ", gradi1 " + shown(textOf(speed)) + ", centimetri2 " +
@@ -696,6 +1051,8 @@ int wmain(int argc, wchar_t **argv)
     if (haveAll) {
         checkKeyboard(p);
         checkCalculation(p, decimal);
+        checkResultMenu(p);
+        checkFieldMenus(p);
         checkFailures(p);
         checkLongPaste(p);
         checkAccessibleNames(p);

@@ -1,8 +1,9 @@
 // The Win32 window as a user meets it: the controls at the table's places in
 // their standard classes, captions shown whole, focus and Tab, the result of
 // a click and of a failure, the fitted result, the picture, Enter and Escape,
-// and the layout after a change of DPI. Drawing is checked on pixels the
-// controls paint through WM_PRINTCLIENT, as they paint the screen.
+// the context menus, and the layout after a change of DPI. Drawing is checked
+// on pixels the controls paint through WM_PRINTCLIENT, as they paint the
+// screen; a menu is read from inside its own loop, by a timer.
 #include "Form1.h"
 
 #include "FormDescription.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +205,115 @@ RECT withCaptionRoom(HWND control, const ControlRow &c, RECT box)
     return box;
 }
 
+// What a context menu showed, read while it was open.
+struct MenuSeen
+{
+    bool opened = false;
+    std::vector<std::wstring> texts; // as given, with the "&"; "" for a separator
+    std::string enabled;             // per item: 1 enabled, 0 greyed, - a separator
+    HWND focus = nullptr;
+};
+
+struct MenuVisit
+{
+    MenuSeen seen;
+    WPARAM choice; // a character, as typed; 0: Escape
+};
+MenuVisit *menuVisit = nullptr;
+
+HWND openMenuWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) == L"#32768" && IsWindowVisible(window))
+                *reinterpret_cast<HWND *>(result) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Fires inside the menu's loop: reads the menu, then chooses as a user would.
+void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = openMenuWindow();
+    if (!menuVisit || !popup)
+        return;
+    KillTimer(nullptr, timer);
+    MenuSeen &seen = menuVisit->seen;
+    seen.opened = true;
+    seen.focus = GetFocus();
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        seen.texts.push_back(text);
+        seen.enabled += (state & MF_SEPARATOR) ? '-' : (state & (MF_GRAYED | MF_DISABLED)) ? '0' : '1';
+    }
+    if (menuVisit->choice)
+        PostMessageW(popup, WM_CHAR, menuVisit->choice, 1);
+    else
+        PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+// Sends WM_CONTEXTMENU to `target` as the system does for a right click at
+// the middle of `at` (null: from the keyboard), and tells what menu showed.
+MenuSeen contextMenu(HWND target, HWND at, WPARAM choice)
+{
+    LPARAM where = MAKELPARAM(-1, -1);
+    if (at) {
+        RECT r;
+        GetWindowRect(at, &r);
+        where = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    MenuVisit visit{{}, choice};
+    menuVisit = &visit;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, visitMenu);
+    SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), where);
+    KillTimer(nullptr, timer);
+    menuVisit = nullptr;
+    return visit.seen;
+}
+
+void putOnClipboard(HWND owner, const wchar_t *text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    if (text) {
+        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(memory), text, bytes);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+}
+
+std::wstring clipboardText()
+{
+    std::wstring text = L"<none>";
+    if (!OpenClipboard(nullptr))
+        return L"<busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t *>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::pair<DWORD, DWORD> selectionOf(HWND edit)
+{
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
 class Form1Win32 : public ::testing::Test
 {
 protected:
@@ -316,6 +427,8 @@ TEST_F(Form1Win32, ControlsHaveTheStylesTheirUseNeeds)
         SetWindowTextW(field, longText.c_str());
         EXPECT_EQ(textOf(field).size(), longText.size());
     }
+    // Not the default while a field has the focus: Enter there runs nothing.
+    SetFocus(form.control("gradi1"));
     const LONG button = GetWindowLongW(form.control("cmdcalcola"), GWL_STYLE);
     EXPECT_EQ(button & BS_TYPEMASK, BS_PUSHBUTTON);
     EXPECT_TRUE(button & WS_TABSTOP);
@@ -439,11 +552,14 @@ TEST_F(Form1Win32, AFailureIsReportedAndTheWindowKeepsWhatItHeld)
     {
         const wchar_t *velocity, *weight;
         CalcFailure::Kind kind;
+        const char *field; // which then has the focus, all of it selected; null: CALCOLA keeps it
     };
     const Case cases[] = {
-        {L"abc", L"10", CalcFailure::Kind::NotANumber},
-        {L"300", L"", CalcFailure::Kind::NotANumber},
-        {L"100000000000000000000", L"100000000000000000000", CalcFailure::Kind::Overflow},
+        {L"abc", L"10", CalcFailure::Kind::NotANumber, "gradi1"},
+        {L"", L"", CalcFailure::Kind::NotANumber, "gradi1"},
+        {L"300", L"", CalcFailure::Kind::NotANumber, "centimetri2"},
+        {L"300", L"1E39", CalcFailure::Kind::Overflow, "centimetri2"},
+        {L"100000000000000000000", L"100000000000000000000", CalcFailure::Kind::Overflow, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.velocity, c.velocity + wcslen(c.velocity)));
@@ -460,6 +576,12 @@ TEST_F(Form1Win32, AFailureIsReportedAndTheWindowKeepsWhatItHeld)
         EXPECT_EQ(text("centimetri2"), c.weight);
         EXPECT_EQ(text("centimetri1"), L"7");
         EXPECT_TRUE(IsWindow(form.hwnd()));
+        EXPECT_EQ(failures[0].field(), c.field ? c.field : "");
+        const HWND focus = form.control(c.field ? c.field : "cmdcalcola");
+        EXPECT_EQ(GetFocus(), focus);
+        if (c.field) {
+            EXPECT_EQ(selectionOf(focus), std::make_pair(DWORD(0), DWORD(text(c.field).size())));
+        }
     }
 }
 
@@ -473,6 +595,7 @@ TEST_F(Form1Win32, AControlTheSystemCannotReachIsReportedWithItsErrorCode)
     EXPECT_EQ(failures[0].platformCode(), int(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_NE(failures[0].description().find(u"centimetri2"), std::u16string::npos);
     EXPECT_EQ(text("centimetri1"), L"");
+    EXPECT_EQ(GetFocus(), form.control("cmdcalcola")); // not to a field that is gone
 
     // Names that are not fields or labels are failures too, not crashes.
     EXPECT_THROW(form.readText("Label5"), CalcFailure);
@@ -565,6 +688,126 @@ TEST_F(Form1Win32, EnterAndEscapeInAFieldRunNothing)
             EXPECT_EQ(text("gradi1"), L"300");
             EXPECT_EQ(GetFocus(), form.control(field));
         }
+}
+
+TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
+{
+    HWND button = form.control("cmdcalcola");
+    const std::u16string want =
+        calc::formatNumber(calc::computeKgm(calc::parseNumber(u"300"), calc::parseNumber(u"10")));
+    // Enter itself, and what a dialog manager sends for Enter when it sees no
+    // default button.
+    for (const bool idok : {false, true}) {
+        SCOPED_TRACE(idok ? "IDOK" : "Enter");
+        type("gradi1", L"300");
+        type("centimetri2", L"10");
+        form.setText("centimetri1", u"");
+        SetFocus(button);
+        // The focused button is the default one, and shows it, as in a dialog.
+        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+        if (idok) {
+            SendMessageW(form.hwnd(), WM_COMMAND, IDOK, 0);
+            pump();
+        } else {
+            press("cmdcalcola", VK_RETURN);
+        }
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(text("centimetri1"), std::wstring(want.begin(), want.end()));
+        EXPECT_EQ(GetFocus(), button);
+    }
+    for (const char *field : {"gradi1", "centimetri2"}) {
+        SCOPED_TRACE(field);
+        SetFocus(form.control(field));
+        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+        // WM_COMMAND IDOK from a field runs nothing either.
+        form.setText("centimetri1", u"");
+        SendMessageW(form.hwnd(), WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(text("centimetri1"), L"");
+    }
+}
+
+TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
+{
+    HWND display = form.control("centimetri1"), button = form.control("cmdcalcola");
+    struct Case
+    {
+        const char *how;
+        HWND target, at; // at null: from the keyboard
+        const char16_t *result;
+        bool opens, enabled;
+    } cases[] = {
+        {"right click on the result", display, display, u"1,0193679", true, true},
+        {"keyboard on CALCOLA", button, nullptr, u"340282350000000000000000000000000000000", true, true},
+        {"right click on the empty result", display, display, u"", true, false},
+        {"right click on CALCOLA", button, button, u"1", false, false},
+        {"right click on the window", form.hwnd(), form.hwnd(), u"1", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        form.setText("centimetri1", c.result);
+        SetFocus(button);
+        putOnClipboard(form.hwnd(), L"prima");
+        const MenuSeen seen = contextMenu(c.target, c.at, L'c');
+        pump();
+        ASSERT_EQ(seen.opened, c.opens);
+        EXPECT_EQ(GetFocus(), button);
+        if (!c.opens) {
+            EXPECT_EQ(clipboardText(), L"prima");
+            continue;
+        }
+        EXPECT_EQ(seen.texts, std::vector<std::wstring>{L"&Copia"});
+        EXPECT_EQ(seen.enabled, c.enabled ? "1" : "0");
+        EXPECT_EQ(seen.focus, button);
+        const std::u16string result = c.result;
+        EXPECT_EQ(clipboardText(), c.enabled ? std::wstring(result.begin(), result.end()) : L"prima");
+    }
+}
+
+TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
+{
+    const std::vector<std::wstring> texts = {L"&Annulla", L"", L"&Taglia", L"&Copia",
+                                             L"&Incolla", L"&Elimina", L"", L"&Seleziona tutto"};
+    struct Case
+    {
+        const char *field;
+        bool byKeyboard;
+        const wchar_t *text;
+        int start, end;
+        const wchar_t *replaced;  // typed over the selection first, for Annulla; null: none
+        const wchar_t *clipboard; // null: empty
+        const char *enabled;
+        WPARAM choice;            // 0: Escape
+        const wchar_t *clipboardAfter;
+    } cases[] = {
+        {"gradi1", false, L"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
+        {"centimetri2", false, L"2,5", 1, 3, nullptr, L"x", "0-1111-1", L'c', L",5"},
+        {"gradi1", true, L"200", 3, 3, nullptr, L"x", "0-0010-1", 0, L"x"},
+        {"centimetri2", false, L"", 0, 0, nullptr, nullptr, "0-0000-0", 0, L"<none>"},
+        {"gradi1", false, L"200", 3, 3, L"9", nullptr, "1-0000-1", 0, L"<none>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.enabled);
+        HWND field = form.control(c.field);
+        type(c.field, c.text);
+        SetFocus(form.control("cmdcalcola")); // the menu gives the field the focus
+        if (c.replaced) {
+            SendMessageW(field, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+            SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replaced));
+        } else {
+            SendMessageW(field, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+        }
+        putOnClipboard(form.hwnd(), c.clipboard);
+        if (c.byKeyboard)
+            SetFocus(field);
+        const MenuSeen seen = contextMenu(field, c.byKeyboard ? nullptr : field, c.choice);
+        pump();
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(seen.texts, texts);
+        EXPECT_EQ(seen.enabled, c.enabled);
+        EXPECT_EQ(seen.focus, field);
+        EXPECT_EQ(clipboardText(), c.clipboardAfter);
+        type(c.field, L"");
+    }
 }
 
 TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)

@@ -1,0 +1,161 @@
+// The context menus are built at each opening from the control's state, as
+// EDIT builds its own, and tracked with TPM_RETURNCMD so that the command
+// runs here rather than in the owner's WM_COMMAND.
+#include "ContextMenu.h"
+
+#include "Toolkit.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+namespace ui {
+
+namespace {
+
+struct MenuDestroyer
+{
+    void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
+};
+using Menu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+// Nonzero: TrackPopupMenuEx returns 0 for a menu dismissed without a choice.
+enum Command : UINT { Undo = 1, Cut, Copy, Paste, Delete, SelectAll };
+
+constexpr UINT_PTR kEditMenuSubclass = 1;
+constexpr int kClipboardTries = 10;
+constexpr DWORD kClipboardRetryMs = 20;
+
+void append(HMENU menu, UINT command, const wchar_t *text, bool enabled)
+{
+    AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
+}
+
+UINT track(HMENU menu, HWND owner, POINT at)
+{
+    return UINT(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                 at.x, at.y, owner, nullptr));
+}
+
+// The items and their states as EDIT's own menu has them.
+void showEditMenu(HWND field, POINT at)
+{
+    // As EDIT does, the field a menu is opened on takes the focus first: the
+    // commands act on its selection.
+    if (GetFocus() != field)
+        SetFocus(field);
+    const LONG style = GetWindowLongW(field, GWL_STYLE);
+    const bool readOnly = style & ES_READONLY;
+    const bool password = style & ES_PASSWORD;
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool selection = start != end;
+    const DWORD length = DWORD(GetWindowTextLengthW(field));
+
+    Menu menu(CreatePopupMenu());
+    if (!menu)
+        return;
+    append(menu.get(), Undo, L"&Annulla", !readOnly && SendMessageW(field, EM_CANUNDO, 0, 0));
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    append(menu.get(), Cut, L"&Taglia", selection && !readOnly && !password);
+    append(menu.get(), Copy, L"&Copia", selection && !password);
+    append(menu.get(), Paste, L"&Incolla", !readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT));
+    append(menu.get(), Delete, L"&Elimina", selection && !readOnly);
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    append(menu.get(), SelectAll, L"&Seleziona tutto", start != 0 || end != length);
+
+    switch (track(menu.get(), field, at)) {
+    case Undo: SendMessageW(field, WM_UNDO, 0, 0); break;
+    case Cut: SendMessageW(field, WM_CUT, 0, 0); break;
+    case Copy: SendMessageW(field, WM_COPY, 0, 0); break;
+    case Paste: SendMessageW(field, WM_PASTE, 0, 0); break;
+    case Delete: SendMessageW(field, WM_CLEAR, 0, 0); break;
+    case SelectAll: SendMessageW(field, EM_SETSEL, 0, -1); break;
+    }
+}
+
+LRESULT CALLBACK editMenuProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR)
+{
+    switch (message) {
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) != field)
+            break;
+        // A window procedure: nothing may unwind into the system's frames.
+        try {
+            showEditMenu(field, contextMenuPoint(field, lParam));
+        } catch (...) {
+            MessageBeep(MB_ICONERROR);
+        }
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(field, editMenuProcedure, id);
+        break;
+    }
+    return DefSubclassProc(field, message, wParam, lParam);
+}
+
+} // namespace
+
+bool giveItalianEditMenu(HWND field)
+{
+    return SetWindowSubclass(field, editMenuProcedure, kEditMenuSubclass, 0);
+}
+
+void showCopyMenu(HWND owner, POINT screen, std::wstring_view text)
+{
+    Menu menu(CreatePopupMenu());
+    if (!menu)
+        return;
+    append(menu.get(), Copy, L"&Copia", !text.empty());
+    if (track(menu.get(), owner, screen) == Copy && !copyToClipboard(owner, text))
+        MessageBeep(MB_ICONWARNING);
+}
+
+POINT contextMenuPoint(HWND control, LPARAM lParam)
+{
+    POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (at.x == -1 && at.y == -1) {
+        RECT client = {};
+        GetClientRect(control, &client);
+        at = {client.right / 2, client.bottom / 2};
+        ClientToScreen(control, &at);
+    }
+    return at;
+}
+
+bool copyToClipboard(HWND owner, std::wstring_view text)
+{
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory)
+        return false;
+    auto *target = static_cast<wchar_t *>(GlobalLock(memory.get()));
+    if (!target)
+        return false;
+    std::memcpy(target, text.data(), text.size() * sizeof(wchar_t));
+    target[text.size()] = L'\0';
+    GlobalUnlock(memory.get());
+
+    // Owned by the window: with no owner, EmptyClipboard leaves the clipboard
+    // ownerless and SetClipboardData may fail. Another program (a clipboard
+    // viewer, a remote session) may hold it for a moment: a few tries.
+    bool open = OpenClipboard(owner);
+    for (int tries = 1; !open && tries < kClipboardTries; ++tries) {
+        Sleep(kClipboardRetryMs);
+        open = OpenClipboard(owner);
+    }
+    if (!open)
+        return false;
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
+    if (placed)
+        memory.release(); // the system's now
+    CloseClipboard();
+    return placed;
+}
+
+} // namespace ui

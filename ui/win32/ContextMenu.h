@@ -1,0 +1,29 @@
+// The window's context menus, in Italian whatever the language of the
+// desktop: the fields' editing menu in place of EDIT's own (which speaks the
+// display language of Windows), and the result's one item, "Copia".
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace ui {
+
+// Gives the EDIT `field` the Italian editing menu: Annulla, Taglia, Copia,
+// Incolla, Elimina, Seleziona tutto, each enabled when EDIT's own would be.
+bool giveItalianEditMenu(HWND field);
+
+// The "Copia" menu at `screen` for the text `text`, owned by `owner`; the
+// text goes onto the clipboard when the item is chosen. Greyed for no text.
+void showCopyMenu(HWND owner, POINT screen, std::wstring_view text);
+
+// Where a context menu of `control` opens: the point of the click, or the
+// middle of the control when the keyboard (Shift+F10, the menu key) asked,
+// which WM_CONTEXTMENU tells by a point of (-1, -1).
+POINT contextMenuPoint(HWND control, LPARAM lParam);
+
+// `text` onto the clipboard as CF_UNICODETEXT; false when the clipboard is
+// held by another program or memory runs out.
+bool copyToClipboard(HWND owner, std::wstring_view text);
+
+} // namespace ui
