@@ -547,22 +547,13 @@ LRESULT Form1::onControlColour(HDC dc, HWND control)
 void Form1::drawPicture(const DRAWITEMSTRUCT &item)
 {
     // The box shows the window's background where the picture is transparent
-    // or does not reach.
+    // or does not reach; the picture, at its natural size from the top-left
+    // corner, is clipped to the box.
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    if (!m_picture)
-        return;
-    OLE_XSIZE_HIMETRIC hmWidth = 0;
-    OLE_YSIZE_HIMETRIC hmHeight = 0;
-    m_picture->get_Width(&hmWidth);
-    m_picture->get_Height(&hmHeight);
-    const SIZE size = pictureSize(*m_picture, m_dpi);
     const int saved = SaveDC(item.hDC);
     IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
                       item.rcItem.bottom);
-    // At its natural size from the top-left corner; HIMETRIC runs upwards,
-    // hence the source from the bottom with a negative height.
-    m_picture->Render(item.hDC, item.rcItem.left, item.rcItem.top, size.cx, size.cy, 0, hmHeight,
-                      hmWidth, -hmHeight, nullptr);
+    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_dpi);
     RestoreDC(item.hDC, saved);
 }
 

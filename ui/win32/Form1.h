@@ -76,7 +76,6 @@ private:
 
     const Child *find(const char *name) const;
 
-    ComApartment m_com; // first in, last out: it outlives the picture
     FailureReporter m_report;
     HINSTANCE m_module = nullptr;
     HWND m_window = nullptr;
@@ -87,7 +86,7 @@ private:
     Font m_dialogFont;
     std::wstring m_resultFamily;
     Font m_resultFont;
-    ComPtr<IPicture> m_picture;
+    Picture m_picture;
     Icon m_bigIcon, m_smallIcon;
 };
 

@@ -2,6 +2,8 @@
 // that the same executable runs on every Windows from 7 on.
 #include "Toolkit.h"
 
+#include <wincodec.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -180,57 +182,81 @@ int wrappedHeight(HFONT font, std::wstring_view text, int width)
     return extent.bottom;
 }
 
-ComPtr<IPicture> loadPictureResource(HMODULE module, const wchar_t *name)
+Picture loadPictureResource(HMODULE module, const wchar_t *name)
 {
     HRSRC found = FindResourceW(module, name, RT_RCDATA);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void *bytes = loaded ? LockResource(loaded) : nullptr;
+    auto *bytes = static_cast<BYTE *>(loaded ? LockResource(loaded) : nullptr);
     const DWORD size = found ? SizeofResource(module, found) : 0;
     if (!bytes || size == 0)
-        return nullptr;
+        return {};
 
-    // A stream over a movable copy: CreateStreamOnHGlobal needs memory of
-    // GlobalAlloc's, which a resource is not.
-    GlobalMemory copy(GlobalAlloc(GMEM_MOVEABLE, size));
-    if (!copy)
-        return nullptr;
-    void *target = GlobalLock(copy.get());
-    if (!target)
-        return nullptr;
-    std::memcpy(target, bytes, size);
-    GlobalUnlock(copy.get());
+    // COM only for as long as the decoding takes: CoUninitialize unloads the
+    // DLLs the thread loaded (the decoder's is about a megabyte), and the
+    // program keeps the pixels alone. The objects go before the apartment
+    // does. (Wine 8 keeps windowscodecs loaded, against the documentation.)
+    const ComApartment com;
+    IWICImagingFactory *rawFactory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void **>(&rawFactory))))
+        return {};
+    const ComPtr<IWICImagingFactory> factory(rawFactory);
+    IWICStream *rawStream = nullptr;
+    if (FAILED(factory->CreateStream(&rawStream)))
+        return {};
+    const ComPtr<IWICStream> stream(rawStream);
+    IWICBitmapDecoder *rawDecoder = nullptr;
+    IWICBitmapFrameDecode *rawFrame = nullptr;
+    if (FAILED(stream->InitializeFromMemory(bytes, size))
+        || FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr,
+                                                   WICDecodeMetadataCacheOnDemand, &rawDecoder)))
+        return {};
+    const ComPtr<IWICBitmapDecoder> decoder(rawDecoder);
+    if (FAILED(decoder->GetFrame(0, &rawFrame)))
+        return {};
+    const ComPtr<IWICBitmapFrameDecode> frame(rawFrame);
+    // Premultiplied, as AlphaBlend takes it; the GIF's transparent index
+    // becomes alpha 0.
+    IWICFormatConverter *rawConverter = nullptr;
+    if (FAILED(factory->CreateFormatConverter(&rawConverter)))
+        return {};
+    const ComPtr<IWICFormatConverter> converter(rawConverter);
+    UINT width = 0, height = 0;
+    if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
+                                     WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom))
+        || FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0)
+        return {};
 
-    IStream *rawStream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(copy.get(), FALSE, &rawStream)))
-        return nullptr;
-    ComPtr<IStream> stream(rawStream);
-    IPicture *picture = nullptr;
-    if (FAILED(OleLoadPicture(stream.get(), LONG(size), FALSE, IID_IPicture,
-                              reinterpret_cast<void **>(&picture))))
-        return nullptr;
-    // The picture holds its own decoded bitmap: the stream and its memory
-    // go now.
-    return ComPtr<IPicture>(picture);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = LONG(width);
+    info.bmiHeader.biHeight = -LONG(height); // top-down, as WIC's rows are
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *pixels = nullptr;
+    Picture picture;
+    picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!picture.bitmap
+        || FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
+                                        static_cast<BYTE *>(pixels))))
+        return {};
+    picture.size = SIZE{LONG(width), LONG(height)};
+    return picture;
 }
 
-SIZE pictureSize(IPicture &picture, UINT dpi)
+void Picture::draw(HDC dc, int x, int y, UINT dpi) const
 {
-    // A bitmap's own pixels, drawn as pixels at 96 dpi: IPicture's HIMETRIC
-    // size was taken at the screen's DPI when it was decoded, which is not
-    // the window's on a second monitor.
-    short type = PICTYPE_UNINITIALIZED;
-    OLE_HANDLE handle = 0;
-    BITMAP bitmap = {};
-    if (SUCCEEDED(picture.get_Type(&type)) && type == PICTYPE_BITMAP
-        && SUCCEEDED(picture.get_Handle(&handle))
-        && GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof bitmap, &bitmap))
-        return SIZE{scaledPixels(bitmap.bmWidth, dpi), scaledPixels(bitmap.bmHeight, dpi)};
-    OLE_XSIZE_HIMETRIC width = 0;
-    OLE_YSIZE_HIMETRIC height = 0;
-    picture.get_Width(&width);
-    picture.get_Height(&height);
-    constexpr int kHimetricPerInch = 2540;
-    return SIZE{MulDiv(width, int(dpi), kHimetricPerInch), MulDiv(height, int(dpi), kHimetricPerInch)};
+    if (!bitmap)
+        return;
+    const MemoryDc source(CreateCompatibleDC(dc));
+    if (!source)
+        return;
+    const Selection selected(source.get(), bitmap.get());
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, x, y, scaledPixels(size.cx, dpi), scaledPixels(size.cy, dpi), source.get(), 0,
+                  0, size.cx, size.cy, blend);
 }
 
 std::wstring widen(const char *utf8)

@@ -6,8 +6,7 @@
 #include "FormDescription.h"
 
 #include <windows.h>
-#include <ocidl.h>
-#include <olectl.h>
+#include <objbase.h>
 
 #include <memory>
 #include <string>
@@ -15,8 +14,6 @@
 #include <type_traits>
 
 namespace ui {
-
-// ---- owners --------------------------------------------------------------
 
 struct GdiObjectDeleter
 {
@@ -78,8 +75,9 @@ private:
     HGDIOBJ m_old;
 };
 
-// COM for this thread, as long as the owner lives: OLE's picture decoder
-// may create COM objects. Balanced even when COM was already initialised.
+// COM for this thread, as long as the owner lives; on the last
+// CoUninitialize COM unloads the DLLs it loaded for the thread. Balanced even
+// when COM was already initialised.
 class ComApartment
 {
 public:
@@ -91,8 +89,6 @@ public:
 private:
     HRESULT m_result;
 };
-
-// ---- DPI -----------------------------------------------------------------
 
 inline constexpr UINT kBaseDpi = USER_DEFAULT_SCREEN_DPI; // 96
 
@@ -116,8 +112,6 @@ inline RECT scaledRect(const ControlRow &c, UINT dpi)
 // Pixels given at 96 dpi, at `dpi`.
 inline int scaledPixels(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kBaseDpi)); }
 
-// ---- fonts ---------------------------------------------------------------
-
 // The message font of the desktop's non-client metrics at `dpi` (what
 // Windows' own dialogs show), or MS Shell Dlg 8 pt when it cannot be read.
 Font dialogFont(UINT dpi);
@@ -132,15 +126,21 @@ int textWidth(HFONT font, std::wstring_view text);
 // STATIC with SS_LEFT | SS_NOPREFIX lays it out.
 int wrappedHeight(HFONT font, std::wstring_view text, int width);
 
-// ---- the picture ---------------------------------------------------------
+// A picture, decoded once into a bitmap of the program's own: 32 bits with
+// premultiplied alpha, its pixels pixels at 96 dpi.
+struct Picture
+{
+    Bitmap bitmap;
+    SIZE size = {0, 0};
 
-// An RCDATA resource of `module` decoded by OLE (GIF, JPEG, BMP, ICO, WMF);
-// empty when the resource is missing or undecodable.
-ComPtr<IPicture> loadPictureResource(HMODULE module, const wchar_t *name);
-// The picture's size at `dpi`: its pixels are pixels at 96 dpi.
-SIZE pictureSize(IPicture &picture, UINT dpi);
+    explicit operator bool() const { return bool(bitmap); }
+    // At (x, y), scaled from 96 dpi to `dpi`, blended over what is there.
+    void draw(HDC dc, int x, int y, UINT dpi) const;
+};
 
-// ---- text ----------------------------------------------------------------
+// An RCDATA resource of `module` decoded by the Windows Imaging Component
+// (GIF, PNG, JPEG, BMP, ICO); empty when missing or undecodable.
+Picture loadPictureResource(HMODULE module, const wchar_t *name);
 
 inline const wchar_t *wide(const std::u16string &text)
 {
