@@ -5,7 +5,13 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 
-cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
+# A new build folder without the tests, which need more packages; one the
+# test command made keeps them.
+if [ -f build/CMakeCache.txt ]; then
+    cmake -S . -B build >/dev/null
+else
+    cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
+fi
 cmake --build build --target VARDOSA -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
