@@ -38,9 +38,9 @@ std::u16string failureMessage(const CalcFailure &failure)
     }
     std::u16string text = std::u16string(headline) + u"\n\n";
     const Form &form = form1Description();
-    const ControlRow *field = findControl(form, failure.field());
-    const ControlRow *caption = field && field->captionedBy ? findControl(form, field->captionedBy)
-                                                             : nullptr;
+    const ControlRow *field = findControl(form.controls, failure.field());
+    const ControlRow *caption =
+        field && field->captionedBy ? findControl(form.controls, field->captionedBy) : nullptr;
     if (!caption)
         return text + failure.description();
     // The description then goes on the caption's sentence: "Il campo" becomes "il campo".

@@ -36,9 +36,9 @@ constexpr Form kForm1 = {"VARDOSA", 5205, 3240,
 
 const Form &form1Description() { return kForm1; }
 
-const ControlRow *findControl(const Form &form, std::string_view name)
+const ControlRow *findControl(std::span<const ControlRow> controls, std::string_view name)
 {
-    for (const ControlRow &c : form.controls)
+    for (const ControlRow &c : controls)
         if (name == c.name)
             return &c;
     return nullptr;

@@ -61,7 +61,7 @@ struct Form
 const Form &form1Description();
 
 // The row of the control `name`, or null.
-const ControlRow *findControl(const Form &form, std::string_view name);
+const ControlRow *findControl(std::span<const ControlRow> controls, std::string_view name);
 
 // A text of the table (UTF-8) as the toolkits take it, UTF-16.
 std::u16string tableText(const char *utf8);

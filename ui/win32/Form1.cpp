@@ -79,10 +79,8 @@ std::vector<size_t> creationOrder(std::span<const ControlRow> controls)
         return controls[a].tabIndex < controls[b].tabIndex;
     });
     auto indexOf = [&](const char *name) {
-        for (size_t i = 0; i < controls.size(); ++i)
-            if (std::strcmp(controls[i].name, name) == 0)
-                return i;
-        return controls.size();
+        const ControlRow *row = findControl(controls, name);
+        return row ? size_t(row - controls.data()) : controls.size();
     };
     std::set<size_t> captions;
     for (const ControlRow &c : controls)

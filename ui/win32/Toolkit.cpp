@@ -261,13 +261,8 @@ void Picture::draw(HDC dc, int x, int y, UINT dpi) const
 
 std::wstring widen(const char *utf8)
 {
-    const int length = int(std::strlen(utf8));
-    if (length == 0)
-        return {};
-    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8, length, nullptr, 0);
-    std::wstring text(size_t(wideLength), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, length, text.data(), wideLength);
-    return text;
+    const std::u16string text = tableText(utf8);
+    return std::wstring(text.begin(), text.end());
 }
 
 } // namespace ui
