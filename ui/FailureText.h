@@ -1,10 +1,12 @@
-// The user's words for a failure, shared by every toolkit layer.
+// The user's words for a failure, shared by every toolkit layer: the one
+// place that turns a failure into a message.
 #pragma once
 
+#include "FormDescription.h"
 #include "kgm.h"
 
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace ui {
 
@@ -12,14 +14,16 @@ namespace ui {
 // failure's platform code); the Win32 layer gives GetLastError's.
 enum class ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
 
-// "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
-calc::CalcFailure controlAccessFailure(int platformCode, calc::CalcFailure::Control control,
-                                       calc::CalcFailure::Operation operation,
-                                       std::string_view controlName);
+// The toolkit failed to read a field's text (ReadText) or to set a label's
+// (SetText): "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
+calc::CalcFailure controlAccessFailure(int platformCode, ControlId control,
+                                       calc::CalcFailure::Operation operation);
 
 // What a message box shows: a headline naming the kind of failure, a blank
-// line, then the failure's description, after the caption of the field it
-// is about ("VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo è vuoto.").
-std::u16string failureMessage(const calc::CalcFailure &failure);
+// line, then the failure's description, after the caption of the field at
+// fault where there is one ("VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo
+// è vuoto.").
+std::u16string failureMessage(const calc::CalcFailure &failure,
+                              std::optional<ControlId> field = std::nullopt);
 
 } // namespace ui

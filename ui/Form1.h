@@ -1,8 +1,52 @@
-// VARDOSA's one window, Form1, in the toolkit layer this build uses.
+// Form1's decisions, whichever toolkit draws it: what CALCOLA does and how a
+// failure is shown, the order of the controls, the result display's fitted
+// font and its copy rule. The layers in qt/ and win32/ only carry them out.
 #pragma once
 
-#if defined(_WIN32)
-#include "win32/Form1.h"
-#else
-#include "qt/Form1.h"
-#endif
+#include "FormDescription.h"
+#include "FormView.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// The calculate command: reads the velocity and then the weight, computes
+// the energy and shows it in the result display. Stops at the first failure
+// and throws it as a calc::CalcFailure; the display is written only on success.
+void calculate(FormView &view);
+
+// A click of CALCOLA: the command, and on a failure the message, after which
+// the field at fault has the focus with its text selected. A failure of no
+// one field leaves the focus where it was. Throws nothing the command throws.
+void click(FormView &view);
+
+// The controls that take the keyboard focus, in Tab order.
+std::vector<ControlId> tabOrder();
+// Where the focus is when the window opens.
+ControlId firstFocus();
+// The order the layers create the controls in: by tab index, each caption
+// just before the control it names (Windows names a field to a screen reader
+// after the label created before it).
+std::vector<ControlId> creationOrder();
+
+// The result display's inset from its edges to its text, in pixels at 96 dpi.
+struct Inset
+{
+    int x, y;
+};
+inline constexpr Inset kResultInset = {3, 1};
+
+// Measures `text` on one line in the result font at `points`, in pixels at 96 dpi.
+using TextMeasure = std::function<double(std::u16string_view text, double points)>;
+// A result that is cut off reads as another number: the largest size, from
+// the result font's own down in quarter points, at which `text` fits inside
+// the display's inset.
+double fittedPointSize(std::u16string_view text, const TextMeasure &measure);
+
+// Whether the display's Copia item is enabled for the text it shows.
+bool canCopy(std::u16string_view resultText);
+
+} // namespace ui

@@ -5,62 +5,47 @@ namespace ui {
 namespace {
 
 using K = ControlKind;
+using Id = ControlId;
 
-constexpr ControlRow kControls[] = {
-    // name          kind            left   top  width height tab  text
-    {"Picture1",     K::PictureBox,   120,  120, 1455,  615,  7, "", Look::Default, nullptr, "picture.gif"},
-    {"gradi1",       K::TextField,    120,  960, 1815,  375,  1, "", Look::Default, "Label5"},
-    {"Label5",       K::Label,       2160,  960, 2415,  375,  8, "VELOCITA' DEL PROIETTILE IN MT./SEC.", Look::Default, nullptr},
-    {"centimetri2",  K::TextField,    120, 1560, 1815,  375,  2, "", Look::Default, "Label1"},
-    {"Label1",       K::Label,       2160, 1560, 2535,  375,  4, "PESO DEL PROIETTILE IN GRAMMI", Look::Default, nullptr},
-    {"Label3",       K::Label,        120, 2160, 4695,  255,  5, "VARDOSA ESPRESSA IN Kilogrametri", Look::Default, nullptr},
-    {"centimetri1",  K::Label,        120, 2520, 1935,  375,  3, "", Look::ResultDisplay, "Label3"},
-    {"Label4",       K::Label,       2160, 2640,  855,  255,  6, "Kgm.", Look::Default, nullptr},
-    {"cmdcalcola",   K::PushButton,  3600, 2520, 1095,  615,  0, "CALCOLA", Look::Default, nullptr},
+constexpr Form kForm1 = {
+    u"VARDOSA", 5205, 3240,
+    // Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
+    // Verdana's design family and stands in where Verdana is not installed.
+    {u"Liberation Sans,Arial,DejaVu Sans", 7.75},
+    {u"Verdana,DejaVu Sans", 14.25},
+    "vardosa.ico",
+    {{
+        // id                   name           kind            left   top  width height tab  text
+        {Id::Picture,         "Picture1",    K::PictureBox,   120,  120, 1455,  615,  7, u"", Look::Default, {}, "picture.gif"},
+        {Id::Velocity,        "gradi1",      K::TextField,    120,  960, 1815,  375,  1, u"", Look::Default, Id::VelocityCaption},
+        {Id::VelocityCaption, "Label5",      K::Label,       2160,  960, 2415,  375,  8, u"VELOCITA' DEL PROIETTILE IN MT./SEC.", Look::Default, {}},
+        {Id::Weight,          "centimetri2", K::TextField,    120, 1560, 1815,  375,  2, u"", Look::Default, Id::WeightCaption},
+        {Id::WeightCaption,   "Label1",      K::Label,       2160, 1560, 2535,  375,  4, u"PESO DEL PROIETTILE IN GRAMMI", Look::Default, {}},
+        {Id::ResultCaption,   "Label3",      K::Label,        120, 2160, 4695,  255,  5, u"VARDOSA ESPRESSA IN Kilogrametri", Look::Default, {}},
+        {Id::Result,          "centimetri1", K::Label,        120, 2520, 1935,  375,  3, u"", Look::ResultDisplay, Id::ResultCaption},
+        {Id::ResultUnit,      "Label4",      K::Label,       2160, 2640,  855,  255,  6, u"Kgm.", Look::Default, {}},
+        {Id::Calculate,       "cmdcalcola",  K::PushButton,  3600, 2520, 1095,  615,  0, u"CALCOLA", Look::Default, {}},
+    }},
+    {{
+        {"Line1", 120, 1440, 4680, 1440},
+        {"Line2", 120, 2040, 4680, 2040},
+    }},
 };
 
-constexpr LineRow kLines[] = {
-    {"Line1", 120, 1440, 4680, 1440},
-    {"Line2", 120, 2040, 4680, 2040},
-};
-
-// Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
-// Verdana's design family and stands in where Verdana is not installed.
-constexpr Form kForm1 = {"VARDOSA", 5205, 3240,
-                             {"Liberation Sans,Arial,DejaVu Sans", 7.75},
-                             {"Verdana,DejaVu Sans", 14.25},
-                             "vardosa.ico",
-                             kControls, kLines};
+// A ControlId indexes the table.
+constexpr bool idsIndexTheTable()
+{
+    for (std::size_t i = 0; i < kForm1.controls.size(); ++i)
+        if (std::size_t(kForm1.controls[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(idsIndexTheTable(), "the table's rows must stand in ControlId order");
 
 } // namespace
 
 const Form &form1Description() { return kForm1; }
 
-const ControlRow *findControl(std::span<const ControlRow> controls, std::string_view name)
-{
-    for (const ControlRow &c : controls)
-        if (name == c.name)
-            return &c;
-    return nullptr;
-}
-
-std::u16string tableText(const char *utf8)
-{
-    std::u16string out;
-    for (const auto *p = reinterpret_cast<const unsigned char *>(utf8); *p;) {
-        char32_t c = *p++;
-        int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-        c &= more == 3 ? 0x07 : more == 2 ? 0x0f : more == 1 ? 0x1f : 0x7f;
-        for (; more > 0 && (*p & 0xc0) == 0x80; --more)
-            c = (c << 6) | (*p++ & 0x3f);
-        if (c >= 0x10000) {
-            out += char16_t(0xd800 + ((c - 0x10000) >> 10));
-            out += char16_t(0xdc00 + ((c - 0x10000) & 0x3ff));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
+const ControlRow &row(ControlId id) { return kForm1.controls[std::size_t(id)]; }
 
 } // namespace ui

@@ -1,9 +1,12 @@
 // The main window as data: every control with its name, kind, geometry in
-// twips, tab index, text and looks, and the two rules.
+// twips, tab index, text and looks, and the two rules. Code names a control
+// by its ControlId; the name column is what the window shows the world
+// (object names, window IDs in tests, what a screen reader is given).
 #pragma once
 
-#include <span>
-#include <string>
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace ui {
@@ -12,29 +15,44 @@ namespace ui {
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 
+// The table's rows, in the table's order.
+enum class ControlId {
+    Picture,         // Picture1
+    Velocity,        // gradi1
+    VelocityCaption, // Label5
+    Weight,          // centimetri2
+    WeightCaption,   // Label1
+    ResultCaption,   // Label3
+    Result,          // centimetri1
+    ResultUnit,      // Label4
+    Calculate,       // cmdcalcola
+};
+inline constexpr std::size_t kControlCount = 9;
+
 enum class ControlKind { PictureBox, TextField, Label, PushButton };
 
 // Default: the toolkit's font and colours for the kind. ResultDisplay: the
-// colours of an entry field and Verdana 14.25 pt.
+// colours of an entry field and the form's result font.
 enum class Look { Default, ResultDisplay };
 
 struct FontChoice
 {
-    const char *families; // comma-separated, first choice first
+    std::u16string_view families; // comma-separated, first choice first
     double pointSize;
 };
 
 struct ControlRow
 {
-    const char *name;
+    ControlId id;
+    const char *name; // ASCII
     ControlKind kind;
     int left, top, width, height; // twips
     int tabIndex;
-    const char *text; // UTF-8
+    std::u16string_view text;
     Look look;
-    // The label whose text names this control to a screen reader: a field's
-    // accessible name, a display's accessible description.
-    const char *captionedBy;
+    // The label whose text names this control to a screen reader and in a
+    // failure's message.
+    std::optional<ControlId> caption;
     const char *picture = nullptr; // a picture box's image, a file the build draws
 };
 
@@ -46,24 +64,21 @@ struct LineRow
 
 struct Form
 {
-    const char *caption;
+    std::u16string_view caption;
     int clientWidth, clientHeight; // twips
     // The window's own font, which every control without a font of its own
     // takes in the Qt layer: the geometry was drawn for it, so it does not
     // follow the desktop. The Win32 layer takes the Windows dialog font.
     FontChoice font;
     FontChoice resultFont; // Look::ResultDisplay
-    const char *icon;    // the window icon, a file the build draws
-    std::span<const ControlRow> controls;
-    std::span<const LineRow> lines;
+    const char *icon;      // the window icon, a file the build draws
+    std::array<ControlRow, kControlCount> controls;
+    std::array<LineRow, 2> lines;
 };
 
 const Form &form1Description();
 
-// The row of the control `name`, or null.
-const ControlRow *findControl(std::span<const ControlRow> controls, std::string_view name);
-
-// A text of the table (UTF-8) as the toolkits take it, UTF-16.
-std::u16string tableText(const char *utf8);
+// The row of a control.
+const ControlRow &row(ControlId id);
 
 } // namespace ui

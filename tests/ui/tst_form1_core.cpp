@@ -1,0 +1,286 @@
+// Form1's decisions without any toolkit: the core driven through a fake of
+// the toolkit operations, which records what the window was asked to do.
+#include "Form1.h"
+#include "FailureText.h"
+#include "form1_expected.h"
+
+#include "kgm.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui::ControlId;
+
+std::string ascii(std::u16string_view text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? char(c) : '?';
+    return out;
+}
+
+// The toolkit as a test sees it: texts by control name, and a log of every
+// operation in the order the core asked for them.
+class FakeView : public ui::FormView
+{
+public:
+    std::map<std::string, std::u16string> texts;
+    std::vector<std::string> log;
+    std::u16string messageTitle, messageText;
+    std::optional<std::string> focused;
+    // Makes an operation on this control fail with this platform code.
+    std::optional<std::pair<std::string, int>> broken;
+
+    std::u16string readText(ControlId field) override
+    {
+        const std::string name = ui::row(field).name;
+        log.push_back("read " + name);
+        failIfBroken(name, calc::CalcFailure::Operation::ReadText, field);
+        return texts[name];
+    }
+    void setText(ControlId label, std::u16string_view text) override
+    {
+        const std::string name = ui::row(label).name;
+        log.push_back("set " + name + " " + ascii(text));
+        failIfBroken(name, calc::CalcFailure::Operation::SetText, label);
+        texts[name] = text;
+    }
+    void showMessage(std::u16string_view title, std::u16string_view text) override
+    {
+        log.push_back("message");
+        messageTitle = title;
+        messageText = text;
+    }
+    void focusAndSelect(ControlId field) override
+    {
+        focused = ui::row(field).name;
+        log.push_back("focus " + *focused);
+    }
+
+private:
+    void failIfBroken(const std::string &name, calc::CalcFailure::Operation operation,
+                      ControlId id)
+    {
+        if (broken && broken->first == name)
+            throw ui::controlAccessFailure(broken->second, id, operation);
+    }
+};
+
+// The conversions read the user's notation; the tests run in the C locale
+// (see CMakeLists.txt), and this says whether it took.
+class Form1Core : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(calc::formatNumber(0.5f), u"0.5") << "the C notation did not take";
+    }
+    FakeView view;
+};
+
+TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
+{
+    view.texts["gradi1"] = u"200";
+    view.texts["centimetri2"] = u"0.5";
+    ui::click(view);
+    EXPECT_EQ(view.log, (std::vector<std::string>{"read gradi1", "read centimetri2",
+                                                  "set centimetri1 1.0193679"}));
+}
+
+TEST_F(Form1Core, aBadVelocityStopsBeforeTheWeightIsRead)
+{
+    view.texts["gradi1"] = u"abc";
+    view.texts["centimetri2"] = u"0.5";
+    ui::click(view);
+    EXPECT_EQ(view.log,
+              (std::vector<std::string>{"read gradi1", "message", "focus gradi1"}));
+}
+
+TEST_F(Form1Core, theCommandThrowsWhatTheClickReports)
+{
+    view.texts["gradi1"] = u"200";
+    try {
+        ui::calculate(view);
+        FAIL() << "an empty weight field was read as a number";
+    } catch (const calc::CalcFailure &failure) {
+        EXPECT_EQ(failure.kind(), calc::CalcFailure::Kind::NotANumber);
+        EXPECT_EQ(failure.field(), "centimetri2");
+    }
+    EXPECT_TRUE(view.messageText.empty()) << "the command itself shows nothing";
+}
+
+class Form1CoreFailure : public Form1Core,
+                         public ::testing::WithParamInterface<expected::Failure>
+{
+};
+
+// Every failure is shown titled with the window's caption, the display keeps
+// its earlier result, and the field at fault (only it) then has the focus.
+TEST_P(Form1CoreFailure, isShownAndFocusesTheFieldAtFault)
+{
+    const expected::Failure &f = GetParam();
+    view.texts["centimetri1"] = u"earlier";
+    view.texts["gradi1"] = f.velocity;
+    view.texts["centimetri2"] = f.weight;
+    ui::click(view);
+
+    EXPECT_EQ(view.messageTitle, expected::kCaption);
+    EXPECT_EQ(view.messageText,
+              std::u16string(f.headline) + u"\n\n" + std::u16string(f.description));
+    EXPECT_EQ(view.texts["centimetri1"], u"earlier");
+    if (f.field)
+        EXPECT_EQ(view.focused, f.field);
+    else
+        EXPECT_EQ(view.focused, std::nullopt);
+    EXPECT_EQ(view.log.back(), f.field ? std::string("focus ") + f.field : "message")
+        << "the focus moves only after the message is read";
+}
+
+std::vector<expected::Failure> failuresInC()
+{
+    std::vector<expected::Failure> rows;
+    for (const expected::Failure &f : expected::kFailures)
+        if (f.notation == expected::Notation::C)
+            rows.push_back(f);
+    return rows;
+}
+
+std::string tagOf(const ::testing::TestParamInfo<expected::Failure> &info)
+{
+    std::string tag;
+    for (const char *p = info.param.tag; *p; ++p)
+        tag += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return tag;
+}
+
+INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()), tagOf);
+
+// When the toolkit fails, the message says which control and operation, with
+// the platform's code; a field that cannot be read is still the one focused.
+TEST_F(Form1Core, aFieldThatCannotBeReadIsReportedAndFocused)
+{
+    view.texts["gradi1"] = u"200";
+    view.broken = {"centimetri2", 5};
+    ui::click(view);
+    EXPECT_EQ(view.messageText,
+              u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
+              u"PESO DEL PROIETTILE IN GRAMMI: impossibile leggere il testo del campo di "
+              u"testo \u201ccentimetri2\u201d (codice 5).");
+    EXPECT_EQ(view.focused, "centimetri2");
+}
+
+TEST_F(Form1Core, aDisplayThatCannotBeSetIsReportedWithoutMovingTheFocus)
+{
+    view.texts["gradi1"] = u"200";
+    view.texts["centimetri2"] = u"0.5";
+    view.broken = {"centimetri1", 1400};
+    ui::click(view);
+    EXPECT_EQ(view.messageText,
+              u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
+              u"Impossibile impostare il testo dell'etichetta \u201ccentimetri1\u201d (codice "
+              u"1400).");
+    EXPECT_EQ(view.focused, std::nullopt);
+}
+
+std::vector<std::string> names(const std::vector<ControlId> &ids)
+{
+    std::vector<std::string> out;
+    for (ControlId id : ids)
+        out.push_back(ui::row(id).name);
+    return out;
+}
+
+TEST(Form1Order, tabGoesRoundTheButtonAndTheTwoFields)
+{
+    EXPECT_EQ(names(ui::tabOrder()),
+              std::vector<std::string>(expected::kTabOrder.begin(), expected::kTabOrder.end()));
+    EXPECT_STREQ(ui::row(ui::firstFocus()).name, expected::kFirstFocus);
+}
+
+TEST(Form1Order, eachCaptionIsCreatedJustBeforeWhatItNames)
+{
+    EXPECT_EQ(names(ui::creationOrder()),
+              (std::vector<std::string>{"cmdcalcola", "Label5", "gradi1", "Label1", "centimetri2",
+                                        "Label3", "centimetri1", "Label4", "Picture1"}));
+    for (const expected::Captioned &c : expected::kCaptions) {
+        const auto &controls = ui::form1Description().controls;
+        const auto it = std::find_if(controls.begin(), controls.end(), [&](const auto &row) {
+            return std::string_view(row.name) == c.control;
+        });
+        ASSERT_NE(it, controls.end()) << c.control;
+        ASSERT_TRUE(it->caption.has_value()) << c.control;
+        EXPECT_EQ(ui::row(*it->caption).text, c.caption) << c.control;
+    }
+}
+
+// The table, at 96 dpi, is the window the layers are expected to show.
+TEST(Form1Table, atNinetySixDpiIsTheExpectedWindow)
+{
+    const ui::Form &form = ui::form1Description();
+    EXPECT_EQ(form.caption, expected::kCaption);
+    EXPECT_EQ(ui::twipsToPixels(form.clientWidth), expected::kClientWidth);
+    EXPECT_EQ(ui::twipsToPixels(form.clientHeight), expected::kClientHeight);
+    ASSERT_EQ(form.controls.size(), expected::kControls.size());
+    for (size_t i = 0; i < form.controls.size(); ++i) {
+        const ui::ControlRow &c = form.controls[i];
+        const expected::Control &e = expected::kControls[i];
+        EXPECT_STREQ(c.name, e.name);
+        EXPECT_EQ(int(c.kind), int(e.kind)) << e.name;
+        EXPECT_EQ(ui::twipsToPixels(c.left), e.x) << e.name;
+        EXPECT_EQ(ui::twipsToPixels(c.top), e.y) << e.name;
+        EXPECT_EQ(ui::twipsToPixels(c.width), e.width) << e.name;
+        EXPECT_EQ(ui::twipsToPixels(c.height), e.height) << e.name;
+        EXPECT_EQ(c.text, e.text) << e.name;
+    }
+}
+
+// The measure stands for a font in which the text is exactly as wide as the
+// display's room inside its inset (123 pixels) up to `fitsUpTo` points, and
+// half a pixel wider above.
+struct FitCase
+{
+    const char *tag;
+    double fitsUpTo;
+    double points;
+};
+
+class Form1Fit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(Form1Fit, isTheLargestQuarterPointThatFits)
+{
+    const FitCase &c = GetParam();
+    std::vector<double> asked;
+    const double points = ui::fittedPointSize(u"-3.4028235E+38", [&](auto, double pt) {
+        asked.push_back(pt);
+        return pt <= c.fitsUpTo ? 123.0 : 123.5;
+    });
+    EXPECT_DOUBLE_EQ(points, c.points);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_DOUBLE_EQ(asked.front(), 14.25) << "the table's size first";
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_DOUBLE_EQ(asked[i - 1] - asked[i], 0.25) << "steps of a quarter point";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Form1Fit,
+    ::testing::Values(FitCase{"fills_the_room_at_the_table_size", 14.25, 14.25},
+                      FitCase{"never_above_the_table_size", 20.0, 14.25},
+                      FitCase{"three_steps_down", 13.5, 13.5},
+                      FitCase{"never_below_a_quarter_point", 0.0, 0.25}),
+    [](const auto &info) { return std::string(info.param.tag); });
+
+TEST(Form1Copy, onlyAShownResultCanBeCopied)
+{
+    EXPECT_FALSE(ui::canCopy(u""));
+    EXPECT_TRUE(ui::canCopy(u"1,0193679"));
+}
+
+} // namespace

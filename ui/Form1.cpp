@@ -1,0 +1,114 @@
+#include "Form1.h"
+
+#include "FailureText.h"
+#include "kgm.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr double kFitStep = 0.25; // points
+
+// The number in a field. `reading` names the field while its text is read
+// and converted, so that a failure can be laid at its door.
+float fieldNumber(FormView &view, ControlId field, std::optional<ControlId> &reading)
+{
+    reading = field;
+    try {
+        const float value = calc::parseNumber(view.readText(field));
+        reading.reset();
+        return value;
+    } catch (calc::CalcFailure &failure) {
+        failure.setField(row(field).name);
+        throw;
+    }
+}
+
+void run(FormView &view, std::optional<ControlId> &reading)
+{
+    // The velocity is read and converted before the weight field is read at all.
+    const float velocity = fieldNumber(view, ControlId::Velocity, reading);
+    const float weight = fieldNumber(view, ControlId::Weight, reading);
+    view.setText(ControlId::Result, calc::formatNumber(calc::computeKgm(velocity, weight)));
+}
+
+bool takesFocus(const ControlRow &c)
+{
+    return c.kind == ControlKind::TextField || c.kind == ControlKind::PushButton;
+}
+
+std::vector<ControlId> byTabIndex()
+{
+    const auto &controls = form1Description().controls;
+    std::vector<ControlId> order;
+    for (const ControlRow &c : controls)
+        order.push_back(c.id);
+    std::stable_sort(order.begin(), order.end(),
+                     [](ControlId a, ControlId b) { return row(a).tabIndex < row(b).tabIndex; });
+    return order;
+}
+
+bool isCaption(ControlId id)
+{
+    const auto &controls = form1Description().controls;
+    return std::any_of(controls.begin(), controls.end(),
+                       [id](const ControlRow &c) { return c.caption == id; });
+}
+
+} // namespace
+
+void calculate(FormView &view)
+{
+    std::optional<ControlId> reading;
+    run(view, reading);
+}
+
+void click(FormView &view)
+{
+    std::optional<ControlId> reading;
+    try {
+        run(view, reading);
+    } catch (const calc::CalcFailure &failure) {
+        view.showMessage(form1Description().caption, failureMessage(failure, reading));
+        if (reading)
+            view.focusAndSelect(*reading);
+    }
+}
+
+std::vector<ControlId> tabOrder()
+{
+    std::vector<ControlId> order = byTabIndex();
+    std::erase_if(order, [](ControlId id) { return !takesFocus(row(id)); });
+    return order;
+}
+
+ControlId firstFocus() { return tabOrder().front(); }
+
+std::vector<ControlId> creationOrder()
+{
+    std::vector<ControlId> order;
+    for (ControlId id : byTabIndex()) {
+        if (isCaption(id))
+            continue; // placed with the control it names
+        if (const std::optional<ControlId> caption = row(id).caption)
+            order.push_back(*caption);
+        order.push_back(id);
+    }
+    return order;
+}
+
+double fittedPointSize(std::u16string_view text, const TextMeasure &measure)
+{
+    const ControlRow &display = row(ControlId::Result);
+    const double room = twipsToPixels(display.width) - 2 * kResultInset.x;
+    double points = form1Description().resultFont.pointSize;
+    while (points > kFitStep && measure(text, points) > room)
+        points -= kFitStep;
+    return points;
+}
+
+bool canCopy(std::u16string_view resultText) { return !resultText.empty(); }
+
+} // namespace ui
