@@ -1,5 +1,6 @@
 # Sourced by the run and test scripts: installs the Debian packages they need.
-# As root it installs what is missing; otherwise it prints the apt-get line.
+# As root it installs what is missing; otherwise it prints the apt-get line
+# to run as root.
 
 ensure_packages() {
     local missing=()
@@ -10,8 +11,9 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        # As root, not with sudo: a minimal Debian has no sudo.
+        echo "Missing Debian packages. Install them as root with:" >&2
+        echo "  apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing: ${missing[*]}"

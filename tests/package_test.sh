@@ -11,13 +11,58 @@ deb=$(ls "$work"/vardosa_1.00_*.deb) || fail "no package"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation2 \
-           qt6-translations-l10n; do
+           fonts-dejavu-core qt6-translations-l10n; do
     grep -q "\b$pkg\b" <<<"$depends" || fail "no dependency on $pkg"
 done
+
+# Qt's message boxes ask fontconfig for sans-serif. With only the fonts the
+# package depends on, as on a system that had none before, that must be a
+# proportional sans: Liberation alone gives Liberation Mono.
+fontconf=$work/fonts.conf
+{
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+    for pkg in $(grep -o '\bfonts-[a-z0-9.+-]*' <<<"$depends"); do
+        dpkg -L "$pkg" | grep -E '\.(ttf|otf)$' | xargs -r -n1 dirname
+    done | sort -u | sed 's|.*|<dir>&</dir>|'
+    echo "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include><cachedir>$work/fc</cachedir>"
+    echo '</fontconfig>'
+} >"$fontconf"
+sans=$(FONTCONFIG_FILE=$fontconf fc-match -f '%{family[0]}|%{spacing:-0}' sans-serif)
+echo "sans-serif with the package's fonts: $sans"
+[ "$sans" = "DejaVu Sans|0" ] || fail "sans-serif is $sans, not DejaVu Sans (proportional)"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/VARDOSA ./usr/share/applications/org.vardosa.VARDOSA.desktop \
          ./usr/share/metainfo/org.vardosa.VARDOSA.metainfo.xml \
          ./usr/share/icons/hicolor/32x32/apps/org.vardosa.VARDOSA.png; do
     grep -qx "$f" <<<"$contents" || fail "$f is not in the package"
 done
+
+# Without the tools that read the libraries off the executable, cpack must
+# stop and say what to install, not make a package that cannot start. Each
+# tool is hidden in a private mount namespace (as root, or in a user
+# namespace where the system allows one).
+if unshare -m true 2>/dev/null; then
+    private=(unshare -m --propagation private)
+elif unshare -rm true 2>/dev/null; then
+    private=(unshare -rm --propagation private)
+else
+    private=()
+    echo "SKIP the missing-tool cases: no private mount namespace here"
+fi
+if [ ${#private[@]} -gt 0 ]; then
+    for case in "dpkg-shlibdeps dpkg-dev" "file file"; do
+        read -r tool pkg <<<"$case"
+        path=$(realpath "$(command -v "$tool")")
+        out=$work/no-$tool
+        status=0
+        "${private[@]}" sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' sh "$path" \
+            cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$work/log" 2>&1 ||
+            status=$?
+        [ "$status" -ne 0 ] || { cat "$work/log" >&2; fail "cpack succeeded without $tool"; }
+        ! ls "$out"/*.deb >/dev/null 2>&1 || fail "a package was made without $tool"
+        grep -q "apt-get install -y $pkg\$" "$work/log" ||
+            { cat "$work/log" >&2; fail "without $tool, cpack does not say to install $pkg"; }
+    done
+    echo "without dpkg-shlibdeps or file, cpack stops and names the package to install"
+fi
 echo "package $(basename "$deb") declares its libraries and holds its files"

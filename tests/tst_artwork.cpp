@@ -1,8 +1,11 @@
 // The icon and the picture, read byte for byte from the files the build drew,
 // and decoded as the program decodes them.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdint>
@@ -32,6 +35,7 @@ private slots:
     void pictureFile();
     void imagePluginsPresent();
     void decodedAsDrawn();
+    void drawnByHand();
 };
 
 void TestArtwork::iconFile()
@@ -135,6 +139,41 @@ void TestArtwork::decodedAsDrawn()
     // The desktop themes' copy is the same image.
     const QImage themed(QStringLiteral(VARDOSA_ART_DIR "/vardosa.png"));
     QCOMPARE(themed.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32));
+}
+
+// drawart run as the README says, into a folder nobody made: the same files
+// as the build's, and a clear failure where no folder can be.
+void TestArtwork::drawnByHand()
+{
+    const QString drawart = QStringLiteral(VARDOSA_ART_DIR "/../artwork/drawart");
+    QVERIFY2(QFileInfo(drawart).isExecutable(), qPrintable(drawart + " is not there"));
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    auto run = [&](const QString &outDir) {
+        QProcess process;
+        process.start(drawart, {outDir});
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return std::pair{-1, QByteArray()};
+        return std::pair{process.exitCode(), process.readAllStandardError()};
+    };
+
+    const QString fresh = tmp.filePath(QStringLiteral("new/art"));
+    const auto [status, errors] = run(fresh);
+    QCOMPARE(errors, QByteArray());
+    QCOMPARE(status, 0);
+    for (const char *name : {"vardosa.ico", "vardosa.png", "picture.gif", "icon-image.bin",
+                             "icon-group.bin"}) {
+        QFile file(fresh + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
+        QVERIFY2(file.readAll() == readArt(name), name);
+    }
+
+    QFile blocker(tmp.filePath(QStringLiteral("plain-file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto [blockedStatus, blockedErrors] = run(blocker.fileName() + QStringLiteral("/art"));
+    QCOMPARE(blockedStatus, 1);
+    QVERIFY2(blockedErrors.startsWith("drawart: cannot make "), blockedErrors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestArtwork)

@@ -1,8 +1,9 @@
 // Draws VARDOSA's two images and writes them in their file formats:
 //   drawart OUTDIR
-// writes OUTDIR/vardosa.ico, OUTDIR/vardosa.png (the icon for desktop themes),
-// OUTDIR/picture.gif, and the icon's image and group as Windows resource
-// payloads (OUTDIR/icon-image.bin, OUTDIR/icon-group.bin).
+// makes OUTDIR if it is not there, and writes OUTDIR/vardosa.ico,
+// OUTDIR/vardosa.png (the icon for desktop themes), OUTDIR/picture.gif, and the
+// icon's image and group as Windows resource payloads (OUTDIR/icon-image.bin,
+// OUTDIR/icon-group.bin).
 // The icon: 32 x 32, 16 colours at 4 bits per pixel with a 1-bit mask; a
 // pistol in olive drab on a white card in a grey frame. The picture: GIF89a,
 // 100 x 41, one frame, a global palette of 256 colours, index 255 (white)
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -435,7 +437,7 @@ std::string encodeGif(const Canvas &pic)
     return out;
 }
 
-bool write(const std::string &path, const std::string &bytes)
+bool write(const std::filesystem::path &path, const std::string &bytes)
 {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), std::streamsize(bytes.size()));
@@ -450,12 +452,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: drawart OUTDIR\n");
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::filesystem::path dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::fprintf(stderr, "drawart: cannot make %s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
     const Canvas icon = drawIcon();
     const std::string image = encodeIconImage(icon);
-    if (!write(dir + "/vardosa.ico", encodeIco(image)) || !write(dir + "/vardosa.png", encodePng(icon))
-        || !write(dir + "/icon-image.bin", image) || !write(dir + "/icon-group.bin", encodeIconGroup(image))
-        || !write(dir + "/picture.gif", encodeGif(drawPicture()))) {
+    if (!write(dir / "vardosa.ico", encodeIco(image)) || !write(dir / "vardosa.png", encodePng(icon))
+        || !write(dir / "icon-image.bin", image) || !write(dir / "icon-group.bin", encodeIconGroup(image))
+        || !write(dir / "picture.gif", encodeGif(drawPicture()))) {
         std::fprintf(stderr, "drawart: cannot write the images\n");
         return 1;
     }
