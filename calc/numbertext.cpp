@@ -8,6 +8,7 @@
 // and digit grouping), which the Qt build's tests check over every locale.
 #include "kgm.h"
 #include "notation.h"
+#include "utf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,16 +29,13 @@ using Kind = CalcFailure::Kind;
 // never matched character by character.
 constexpr char32_t kNoCodePoint = 0x110000;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xd800 && c < 0xdc00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xdc00 && c < 0xe000; }
-
 char32_t single(std::u16string_view symbol)
 {
-    if (symbol.size() == 1)
-        return symbol[0];
-    if (symbol.size() == 2 && isHighSurrogate(symbol[0]) && isLowSurrogate(symbol[1]))
-        return 0x10000 + ((char32_t(symbol[0]) - 0xd800) << 10) + (char32_t(symbol[1]) - 0xdc00);
-    return kNoCodePoint;
+    if (symbol.empty())
+        return kNoCodePoint;
+    size_t end = 0;
+    const char32_t c = utf::codePointAt(symbol, end);
+    return end == symbol.size() ? c : kNoCodePoint;
 }
 
 // Unicode white space (categories Zs, Zl, Zp, and the C0 and C1 blanks): what
@@ -127,13 +125,8 @@ std::optional<std::string> mapToC(std::u16string_view text, const Symbols &symbo
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xd800) << 10) + (char32_t(text[i + 1]) - 0xdc00);
-            ++i;
-        }
-        const char mapped = symbols.toC(c);
+    for (size_t i = 0; i < text.size();) {
+        const char mapped = symbols.toC(utf::codePointAt(text, i));
         if (mapped == 0)
             return std::nullopt;
         out += mapped;
@@ -382,13 +375,8 @@ std::u16string formatNumber(float value, const Notation &notation)
     std::u16string out;
     auto digit = [&](int v) {
         const char32_t zero = notation.zero;
-        const char32_t u = (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v);
-        if (u >= 0x10000) {
-            out += char16_t(0xd800 + ((u - 0x10000) >> 10));
-            out += char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));
-        } else {
-            out += char16_t(u);
-        }
+        utf::appendCodePoint(out, (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v)
+                                                             : zero + char32_t(v));
     };
     auto digitAt = [&](int i) { digit(i < int(d.digits.size()) ? d.digits[size_t(i)] - '0' : 0); };
     const int count = int(d.digits.size());
@@ -447,7 +435,7 @@ std::u16string quoteForMessage(std::u16string_view text)
     std::u16string shown(text);
     if (shown.size() > kMaxShown) {
         size_t cut = kKept;
-        if (isHighSurrogate(shown[cut - 1]))
+        if (utf::isHighSurrogate(shown[cut - 1]))
             --cut;
         shown = shown.substr(0, cut) + u"\u2026 (" + decimal(text.size()) + u" caratteri)";
     }
