@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace calc::utf {
+// Two namespace blocks, not calc::utf: pmccabe skips a file with the nested form.
+namespace calc {
+namespace utf {
 
 namespace detail {
 constexpr char32_t kReplacement = U'\uFFFD';
@@ -140,4 +142,5 @@ inline std::u16string toUtf16(std::string_view utf8)
     return out;
 }
 
-} // namespace calc::utf
+} // namespace utf
+} // namespace calc
