@@ -471,8 +471,9 @@ std::u16string formatNumber(float value, const Notation &notation)
     // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the text
     // short and shows no digits the float does not hold.
     const bool plain = d.exponent >= -5 && d.exponent <= 8;
-    return inNotation((d.negative ? "-" : "") + (plain ? plainText(d) : exponentText(d)),
-                      notation);
+    std::string c = d.negative ? "-" : "";
+    c += plain ? plainText(d) : exponentText(d);
+    return inNotation(c, notation);
 }
 
 std::u16string representableRange(const Notation &n)
