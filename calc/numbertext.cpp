@@ -8,8 +8,10 @@
 // and digit grouping), which the Qt build's tests check over every locale.
 #include "kgm.h"
 #include "notation.h"
+#include "utf.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace calc {
 
@@ -28,30 +31,36 @@ using Kind = CalcFailure::Kind;
 // never matched character by character.
 constexpr char32_t kNoCodePoint = 0x110000;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xd800 && c < 0xdc00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xdc00 && c < 0xe000; }
-
 char32_t single(std::u16string_view symbol)
 {
-    if (symbol.size() == 1)
-        return symbol[0];
-    if (symbol.size() == 2 && isHighSurrogate(symbol[0]) && isLowSurrogate(symbol[1]))
-        return 0x10000 + ((char32_t(symbol[0]) - 0xd800) << 10) + (char32_t(symbol[1]) - 0xdc00);
-    return kNoCodePoint;
+    if (symbol.empty())
+        return kNoCodePoint;
+    size_t end = 0;
+    const char32_t c = utf::codePointAt(symbol, end);
+    return end == symbol.size() ? c : kNoCodePoint;
+}
+
+// Inclusive ranges of UTF-16 code units, for character classes.
+struct UnitRange
+{
+    char16_t first, last;
+};
+
+template <size_t N>
+bool inRanges(char16_t c, const UnitRange (&ranges)[N])
+{
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [c](const UnitRange &r) { return c >= r.first && c <= r.last; });
 }
 
 // Unicode white space (categories Zs, Zl, Zp, and the C0 and C1 blanks): what
 // is trimmed off a field's text.
-bool isBlank(char16_t c)
-{
-    switch (c) {
-    case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x20: case 0x85: case 0xa0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202f: case 0x205f: case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200a;
-    }
-}
+constexpr UnitRange kBlanks[] = {
+    {0x09, 0x0d},     {0x20, 0x20},     {0x85, 0x85},     {0xa0, 0xa0},     {0x1680, 0x1680},
+    {0x2000, 0x200a}, {0x2028, 0x2029}, {0x202f, 0x202f}, {0x205f, 0x205f}, {0x3000, 0x3000},
+};
+
+bool isBlank(char16_t c) { return inRanges(c, kBlanks); }
 
 std::u16string_view trimmed(std::u16string_view text)
 {
@@ -71,54 +80,65 @@ char32_t foldCase(char32_t c)
     return c;
 }
 
-// The notation's symbols as single code points.
-struct Symbols
+// What the characters of a notation stand for in the C notation: a run of
+// code points from `first` to `last` maps to `to` onwards. Rows are tried in
+// order, so the notation's own symbols come before its digits and letters.
+struct Mapping
 {
-    char32_t point, group, minus, plus, exponent, zero;
+    char32_t first, last;
+    char to;
+    bool folded = false; // matches the code point's foldCase
+};
 
+class Symbols
+{
+public:
     explicit Symbols(const Notation &n)
-        : point(single(n.point)), group(single(n.group)), minus(single(n.minus)),
-          plus(single(n.plus)), exponent(foldCase(single(n.exponent))), zero(n.zero)
     {
+        const char32_t point = single(n.point), group = single(n.group);
+        const char32_t plus = single(n.plus), minus = single(n.minus);
+        const char32_t exponent = foldCase(single(n.exponent));
+        // Every notation reads ASCII digits besides its own.
+        for (const Mapping &m : {Mapping{U'0', U'9', '0'}, Mapping{point, point, '.'},
+                                 Mapping{plus, plus, '+'}, Mapping{U'+', U'+', '+'},
+                                 Mapping{minus, minus, '-'}, Mapping{U'-', U'-', '-'},
+                                 Mapping{U'\u2212', U'\u2212', '-'},
+                                 Mapping{exponent, exponent, 'e', true}, Mapping{group, group, ','}})
+            add(m);
+        // Where the group separator is a (narrow) no-break space, people type
+        // a plain space.
+        if (group == U'\u00a0' || group == U'\u202f')
+            add({U' ', U' ', ','});
+        if (n.zero == U'\u3007') { // Suzhou numerals are not contiguous
+            add({n.zero, n.zero, '0'});
+            add({0x3021, 0x3029, '1'});
+        } else {
+            add({n.zero, n.zero + 9, '0'});
+        }
+        // Letters pass through, lower-cased: they can only make "inf" or "nan"
+        // or fail later.
+        add({U'A', U'Z', 'a'});
+        add({U'a', U'z', 'a'});
     }
 
     // One character of the notation in the C notation, ',' for a group
     // separator; 0 for a character that has no place in a number.
     char toC(char32_t c) const
     {
-        // Every notation reads ASCII digits besides its own.
-        if (c >= U'0' && c <= U'9')
-            return char(c);
-        if (c == point)
-            return '.';
-        if (c == plus || c == U'+')
-            return '+';
-        if (c == minus || c == U'-' || c == U'\u2212')
-            return '-';
-        if (foldCase(c) == exponent)
-            return 'e';
-        if (c == group)
-            return ',';
-        // Where the group separator is a (narrow) no-break space, people type
-        // a plain space.
-        if ((group == U'\u00a0' || group == U'\u202f') && c == U' ')
-            return ',';
-        if (zero == U'\u3007') { // Suzhou numerals are not contiguous
-            if (c == zero)
-                return '0';
-            if (c > 0x3020 && c <= 0x3029)
-                return char('0' + (c - 0x3020));
-        } else if (c >= zero && c < zero + 10) {
-            return char('0' + (c - zero));
+        for (size_t i = 0; i < m_count; ++i) {
+            const Mapping &m = m_mappings[i];
+            const char32_t key = m.folded ? foldCase(c) : c;
+            if (key >= m.first && key <= m.last)
+                return char(m.to + (key - m.first));
         }
-        // Letters pass through, lower-cased: they can only make "inf" or "nan"
-        // or fail later.
-        if (c >= U'A' && c <= U'Z')
-            return char(c - U'A' + 'a');
-        if (c >= U'a' && c <= U'z')
-            return char(c);
         return 0;
     }
+
+private:
+    void add(const Mapping &m) { m_mappings[m_count++] = m; }
+
+    std::array<Mapping, 14> m_mappings{};
+    size_t m_count = 0;
 };
 
 // The text in the C notation, character by character, with ',' where the
@@ -127,13 +147,8 @@ std::optional<std::string> mapToC(std::u16string_view text, const Symbols &symbo
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xd800) << 10) + (char32_t(text[i + 1]) - 0xdc00);
-            ++i;
-        }
-        const char mapped = symbols.toC(c);
+    for (size_t i = 0; i < text.size();) {
+        const char mapped = symbols.toC(utf::codePointAt(text, i));
         if (mapped == 0)
             return std::nullopt;
         out += mapped;
@@ -177,34 +192,68 @@ bool dropGroups(std::string &c, const Notation &n)
     return true;
 }
 
-// Optional sign, digits with at most one point (one digit at least), then an
-// optional exponent with digits: what Qt's number parser accepts.
-bool isWellFormed(std::string_view s)
+// A cursor over a C-notation text.
+struct Scanner
 {
+    std::string_view s;
     size_t i = 0;
-    auto digitRun = [&] {
+
+    bool take(char c)
+    {
+        if (i == s.size() || s[i] != c)
+            return false;
+        ++i;
+        return true;
+    }
+    void takeSign()
+    {
+        if (!take('+'))
+            take('-');
+    }
+    // How many digits stood at the cursor.
+    size_t digitRun()
+    {
         const size_t start = i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9')
             ++i;
         return i - start;
-    };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    size_t digits = digitRun();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        digits += digitRun();
     }
+};
+
+// Optional sign, digits with at most one point (one digit at least), then an
+// optional exponent with digits: what Qt's number parser accepts.
+bool isWellFormed(std::string_view s)
+{
+    Scanner in{s};
+    in.takeSign();
+    size_t digits = in.digitRun();
+    if (in.take('.'))
+        digits += in.digitRun();
     if (digits == 0)
         return false;
-    if (i < s.size() && s[i] == 'e') {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        if (digitRun() == 0)
+    if (in.take('e')) {
+        in.takeSign();
+        if (in.digitRun() == 0)
             return false;
     }
-    return i == s.size();
+    return in.i == s.size();
+}
+
+// The exponent of a well-formed C-notation number, 0 where it has none;
+// saturating, since only the sign of the sum it enters is used.
+int64_t exponentOf(std::string_view s)
+{
+    constexpr int64_t kClamp = int64_t(1) << 40;
+    size_t i = s.find('e');
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = s[++i] == '-';
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+    int64_t exponent = 0;
+    for (; i < s.size(); ++i)
+        exponent = std::min(kClamp, exponent * 10 + (s[i] - '0'));
+    return negative ? -exponent : exponent;
 }
 
 // Where the first significant digit of a well-formed C-notation number stands,
@@ -212,7 +261,6 @@ bool isWellFormed(std::string_view s)
 // from an underflow when the exact value is beyond the float range.
 int64_t leadingPowerOfTen(std::string_view s)
 {
-    constexpr int64_t kClamp = int64_t(1) << 40;
     size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     int64_t intDigits = 0, position = 0, firstNonZero = -1;
     bool inFraction = false;
@@ -227,38 +275,20 @@ int64_t leadingPowerOfTen(std::string_view s)
         if (!inFraction)
             ++intDigits;
     }
-    int64_t exponent = 0;
-    if (i < s.size()) {
-        ++i;
-        const bool negative = s[i] == '-';
-        if (s[i] == '+' || s[i] == '-')
-            ++i;
-        for (; i < s.size(); ++i)
-            exponent = std::min(kClamp, exponent * 10 + (s[i] - '0'));
-        if (negative)
-            exponent = -exponent;
-    }
-    return intDigits - 1 - firstNonZero + exponent;
+    return intDigits - 1 - firstNonZero + exponentOf(s);
 }
 
 // Characters that would break a message into lines or reorder it: C0 and C1
 // controls, line and paragraph separators, and the format characters (Cf) of
 // the Basic Multilingual Plane.
-bool breaksMessage(char16_t c)
-{
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
-        return true;
-    switch (c) {
-    case 0x00ad: case 0x061c: case 0x06dd: case 0x070f: case 0x08e2: case 0x180e: case 0xfeff:
-        return true;
-    default:
-        break;
-    }
-    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x0890 && c <= 0x0891)
-        || (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e)
-        || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206f)
-        || (c >= 0xfff9 && c <= 0xfffb);
-}
+constexpr UnitRange kMessageBreakers[] = {
+    {0x0000, 0x001f}, {0x007f, 0x009f}, {0x00ad, 0x00ad}, {0x0600, 0x0605}, {0x061c, 0x061c},
+    {0x06dd, 0x06dd}, {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2}, {0x180e, 0x180e},
+    {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x2064}, {0x2066, 0x206f}, {0xfeff, 0xfeff},
+    {0xfff9, 0xfffb},
+};
+
+bool breaksMessage(char16_t c) { return inRanges(c, kMessageBreakers); }
 
 std::u16string decimal(size_t n)
 {
@@ -275,6 +305,24 @@ struct Reading
     Kind failure = Kind::NotANumber;
 };
 
+// A well-formed C-notation text, rounded once to the nearest float; beyond
+// the float range, an overflow or a signed zero.
+Reading nearestFloat(std::string_view c)
+{
+    const char *first = c.data() + (c.front() == '+' ? 1 : 0);
+    const char *last = c.data() + c.size();
+    float value = 0;
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (leadingPowerOfTen(c) >= 0)
+            return {std::nullopt, Kind::Overflow};
+        return {c.front() == '-' ? -0.0f : 0.0f};
+    }
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
+        return {}; // not reached for a well-formed text
+    return {value};
+}
+
 Reading read(std::u16string_view text, const Notation &notation)
 {
     std::optional<std::string> c = mapToC(trimmed(text), Symbols(notation));
@@ -285,19 +333,7 @@ Reading read(std::u16string_view text, const Notation &notation)
         return {std::nullopt, Kind::Overflow};
     if (!isWellFormed(*c))
         return {};
-
-    const char *first = c->data() + (c->front() == '+' ? 1 : 0);
-    const char *last = c->data() + c->size();
-    float value = 0;
-    const std::from_chars_result r = std::from_chars(first, last, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        if (leadingPowerOfTen(*c) >= 0)
-            return {std::nullopt, Kind::Overflow};
-        return {c->front() == '-' ? -0.0f : 0.0f};
-    }
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
-        return {}; // not reached for a well-formed text
-    return {value};
+    return nearestFloat(*c);
 }
 
 // The notation with the other decimal mark, the point for the comma or the
@@ -357,6 +393,66 @@ ShortestDigits shortestDigits(float value)
     return out;
 }
 
+// The plain form in the C notation: "0.000123", "1234.5", "1200".
+std::string plainText(const ShortestDigits &d)
+{
+    if (d.exponent < 0)
+        return "0." + std::string(size_t(-1 - d.exponent), '0') + d.digits;
+    std::string out = d.digits;
+    const size_t integerDigits = size_t(d.exponent) + 1;
+    if (out.size() < integerDigits)
+        out.append(integerDigits - out.size(), '0');
+    else if (out.size() > integerDigits)
+        out.insert(integerDigits, 1, '.');
+    return out;
+}
+
+// The exponent form in the C notation, with two exponent digits: "1.5E+38", "7E-06".
+std::string exponentText(const ShortestDigits &d)
+{
+    std::string out = d.digits.substr(0, 1);
+    if (d.digits.size() > 1)
+        out += '.' + d.digits.substr(1);
+    const int magnitude = std::abs(d.exponent); // at most 45
+    out += d.exponent < 0 ? "E-" : "E+";
+    out += char('0' + magnitude / 10);
+    out += char('0' + magnitude % 10);
+    return out;
+}
+
+void appendDigit(std::u16string &out, char32_t zero, int v)
+{
+    // Suzhou numerals: U+3007 for zero, then U+3021 to U+3029.
+    utf::appendCodePoint(out, (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v)
+                                                         : zero + char32_t(v));
+}
+
+// A C-notation number in a notation's digits and symbols. A symbol is written
+// only where the parser reads it back: one character.
+std::u16string inNotation(std::string_view c, const Notation &n)
+{
+    auto one = [](const std::u16string &s, char16_t fallback) {
+        return s.size() == 1 ? s[0] : fallback;
+    };
+    const char16_t mark = one(n.exponent, u'E');
+    const std::pair<char, char16_t> symbols[] = {
+        {'.', one(n.point, u'.')},
+        {'-', one(n.minus, u'-')},
+        {'+', one(n.plus, u'+')},
+        {'E', (mark >= u'a' && mark <= u'z') ? char16_t(mark - 0x20) : mark},
+    };
+    std::u16string out;
+    for (const char ch : c) {
+        const auto *symbol = std::find_if(std::begin(symbols), std::end(symbols),
+                                          [ch](const auto &s) { return s.first == ch; });
+        if (symbol != std::end(symbols))
+            out += symbol->second;
+        else
+            appendDigit(out, n.zero, ch - '0');
+    }
+    return out;
+}
+
 } // namespace
 
 float parseNumber(std::u16string_view text, const Notation &notation)
@@ -372,61 +468,12 @@ float parseNumber(std::u16string_view text, const Notation &notation)
 std::u16string formatNumber(float value, const Notation &notation)
 {
     const ShortestDigits d = shortestDigits(value);
-
-    // A symbol is written only where the parser reads it back: one character.
-    auto symbol = [](const std::u16string &s, char16_t fallback) {
-        return s.size() == 1 ? s[0] : fallback;
-    };
-    const char16_t point = symbol(notation.point, u'.');
-    const char16_t minus = symbol(notation.minus, u'-');
-    std::u16string out;
-    auto digit = [&](int v) {
-        const char32_t zero = notation.zero;
-        const char32_t u = (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v);
-        if (u >= 0x10000) {
-            out += char16_t(0xd800 + ((u - 0x10000) >> 10));
-            out += char16_t(0xdc00 + ((u - 0x10000) & 0x3ff));
-        } else {
-            out += char16_t(u);
-        }
-    };
-    auto digitAt = [&](int i) { digit(i < int(d.digits.size()) ? d.digits[size_t(i)] - '0' : 0); };
-    const int count = int(d.digits.size());
-
-    if (d.negative)
-        out += minus;
     // Plain between 1E-05 and 1E+09; beyond, the exponent form keeps the text
     // short and shows no digits the float does not hold.
-    if (d.exponent >= -5 && d.exponent <= 8) {
-        if (d.exponent < 0) {
-            digit(0);
-            out += point;
-            for (int i = -1; i > d.exponent; --i)
-                digit(0);
-            for (int i = 0; i < count; ++i)
-                digitAt(i);
-        } else {
-            for (int i = 0; i <= d.exponent || i < count; ++i) {
-                if (i == d.exponent + 1)
-                    out += point;
-                digitAt(i);
-            }
-        }
-    } else {
-        digitAt(0);
-        if (count > 1) {
-            out += point;
-            for (int i = 1; i < count; ++i)
-                digitAt(i);
-        }
-        const char16_t mark = symbol(notation.exponent, u'E');
-        out += (mark >= u'a' && mark <= u'z') ? char16_t(mark - 0x20) : mark;
-        out += d.exponent < 0 ? minus : symbol(notation.plus, u'+');
-        const int magnitude = std::abs(d.exponent); // at most 45
-        digit(magnitude / 10);
-        digit(magnitude % 10);
-    }
-    return out;
+    const bool plain = d.exponent >= -5 && d.exponent <= 8;
+    std::string c = d.negative ? "-" : "";
+    c += plain ? plainText(d) : exponentText(d);
+    return inNotation(c, notation);
 }
 
 std::u16string representableRange(const Notation &n)
@@ -447,7 +494,7 @@ std::u16string quoteForMessage(std::u16string_view text)
     std::u16string shown(text);
     if (shown.size() > kMaxShown) {
         size_t cut = kKept;
-        if (isHighSurrogate(shown[cut - 1]))
+        if (utf::isHighSurrogate(shown[cut - 1]))
             --cut;
         shown = shown.substr(0, cut) + u"\u2026 (" + decimal(text.size()) + u" caratteri)";
     }

@@ -46,33 +46,6 @@ std::string escaped(std::u16string_view text, size_t shown = std::u16string_view
     return out;
 }
 
-std::string toUtf8(std::u16string_view text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00
-            && text[i + 1] < 0xe000)
-            c = 0x10000 + ((c - 0xd800) << 10) + (text[++i] - 0xdc00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xc0 | (c >> 6));
-            out += char(0x80 | (c & 0x3f));
-        } else if (c < 0x10000) {
-            out += char(0xe0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3f));
-            out += char(0x80 | (c & 0x3f));
-        } else {
-            out += char(0xf0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3f));
-            out += char(0x80 | ((c >> 6) & 0x3f));
-            out += char(0x80 | (c & 0x3f));
-        }
-    }
-    return out;
-}
-
 const char *kindName(Kind kind)
 {
     switch (kind) {
@@ -444,10 +417,49 @@ TEST_P(Failure, IsDescribed)
     } catch (const CalcFailure &failure) {
         EXPECT_STREQ(kindName(failure.kind()), kindName(row.kind));
         EXPECT_EQ(failure.description(), row.description);
-        EXPECT_EQ(std::string(failure.what()), toUtf8(row.description));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Failure, testing::ValuesIn(failureRows()), ByTag());
+
+// what() is the description in UTF-8, byte for byte.
+struct WhatRow
+{
+    const char *tag;
+    std::u16string text;
+    std::string what;
+};
+
+void PrintTo(const WhatRow &row, std::ostream *os) { *os << row.tag << ": " << escaped(row.text); }
+
+class FailureWhat : public testing::TestWithParam<WhatRow>
+{
+};
+
+TEST_P(FailureWhat, IsTheDescriptionInUtf8)
+{
+    const WhatRow &row = GetParam();
+    try {
+        const float value = calc::parseNumber(row.text, notations::it_IT);
+        FAIL() << "no failure: " << floatBits(value);
+    } catch (const CalcFailure &failure) {
+        EXPECT_EQ(std::string(failure.what()), row.what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FailureWhat,
+    testing::Values(
+        WhatRow{"empty", u"", "Il campo \xc3\xa8 vuoto."},
+        WhatRow{"quotes_and_accent", u"abc",
+                "Il testo \xe2\x80\x9c" "abc\xe2\x80\x9d non \xc3\xa8 un numero."},
+        WhatRow{"pair_as_four_bytes", u"1\U0001F600",
+                "Il testo \xe2\x80\x9c" "1\xf0\x9f\x98\x80\xe2\x80\x9d non \xc3\xa8 un numero."},
+        WhatRow{"lone_surrogate_as_replacement", u"1\xd800",
+                "Il testo \xe2\x80\x9c" "1\xef\xbf\xbd\xe2\x80\x9d non \xc3\xa8 un numero."},
+        WhatRow{"shortened_with_an_ellipsis", std::u16string(41, u'x'),
+                "Il testo \xe2\x80\x9c" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xe2\x80\xa6 (41 caratteri)"
+                "\xe2\x80\x9d non \xc3\xa8 un numero."}),
+    ByTag());
 
 } // namespace

@@ -1,8 +1,10 @@
 // libFuzzer target: parseNumber on arbitrary UTF-16 text in a locale chosen by
 // the input's first byte. It returns a finite float that formats and reads
-// back unchanged, or fails with NotANumber or Overflow in one short line.
+// back unchanged, or fails with NotANumber or Overflow in one short line of
+// well-formed UTF-8.
 #include "check.h"
 #include "kgm.h"
+#include "utf.h"
 
 #include <QLocale>
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using calc::CalcFailure;
 
@@ -38,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         check(failure.kind() != CalcFailure::Kind::ControlAccess, "a ControlAccess failure");
         check(std::strlen(failure.what()) < 400, "a long description");
         check(!std::strchr(failure.what(), '\n'), "a description of several lines");
+        // Decoding and encoding again changes only malformed UTF-8.
+        const std::string what = failure.what();
+        check(calc::utf::toUtf8(calc::utf::toUtf16(what)) == what, "a description in malformed UTF-8");
     }
     return 0;
 }
