@@ -1,5 +1,7 @@
 #include "FailureText.h"
 
+#include "utf.h"
+
 #include <array>
 #include <string_view>
 
@@ -16,14 +18,6 @@ constexpr std::array<std::u16string_view, 3> kHeadlines = {
     u"Errore interno: un controllo della finestra non \u00e8 accessibile.",
 };
 
-std::u16string decimal(int n)
-{
-    std::u16string out;
-    for (char c : std::to_string(n))
-        out += char16_t(c);
-    return out;
-}
-
 } // namespace
 
 CalcFailure controlAccessFailure(int platformCode, ControlId control,
@@ -35,9 +29,8 @@ CalcFailure controlAccessFailure(int platformCode, ControlId control,
     text += operation == CalcFailure::Operation::ReadText ? u"leggere il testo"
                                                           : u"impostare il testo";
     text += field ? u" del campo di testo \u201c" : u" dell'etichetta \u201c";
-    for (const char *p = c.name; *p; ++p) // control names are ASCII
-        text += char16_t(*p);
-    text += u"\u201d (codice " + decimal(platformCode) + u").";
+    text += calc::utf::toUtf16(c.name) + u"\u201d (codice "
+        + calc::utf::toUtf16(std::to_string(platformCode)) + u").";
     return CalcFailure(std::move(text), platformCode,
                        field ? CalcFailure::Control::TextField : CalcFailure::Control::Label,
                        operation);

@@ -5,6 +5,7 @@
 #include "form1_expected.h"
 
 #include "kgm.h"
+#include "utf.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 namespace {
 
 using ui::ControlId;
-
-std::string ascii(std::u16string_view text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
 
 // The toolkit as a test sees it: texts by control name, and a log of every
 // operation in the order the core asked for them.
@@ -47,7 +40,7 @@ public:
     void setText(ControlId label, std::u16string_view text) override
     {
         const std::string name = ui::row(label).name;
-        log.push_back("set " + name + " " + ascii(text));
+        log.push_back("set " + name + " " + calc::utf::toUtf8(text));
         failIfBroken(name, calc::CalcFailure::Operation::SetText, label);
         texts[name] = text;
     }
