@@ -109,6 +109,12 @@ double fittedPointSize(std::u16string_view text, const TextMeasure &measure)
     return points;
 }
 
+double resultTextDrop(double points, const LineMeasure &lineHeight)
+{
+    const double full = form1Description().resultFont.pointSize;
+    return points < full ? (lineHeight(full) - lineHeight(points)) / 2 : 0.0;
+}
+
 bool canCopy(std::u16string_view resultText) { return !resultText.empty(); }
 
 } // namespace ui

@@ -46,6 +46,13 @@ using TextMeasure = std::function<double(std::u16string_view text, double points
 // the display's inset.
 double fittedPointSize(std::u16string_view text, const TextMeasure &measure);
 
+// The height of a line of the result font at `points`, in pixels at 96 dpi.
+using LineMeasure = std::function<double(double points)>;
+// How far below the display's inset a result in the fitted size `points`
+// starts, so that a shrunk text keeps the vertical centre of one in the
+// result font's own size rather than rising to the top.
+double resultTextDrop(double points, const LineMeasure &lineHeight);
+
 // Whether the display's Copia item is enabled for the text it shows.
 bool canCopy(std::u16string_view resultText);
 

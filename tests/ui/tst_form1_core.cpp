@@ -270,6 +270,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"never_below_a_quarter_point", 0.0, 0.25}),
     [](const auto &info) { return std::string(info.param.tag); });
 
+// A line is twice its point size high here: at 12.25 pt a shrunk result
+// starts 2 pixels lower than one at the table's 14.25 pt, sharing its centre.
+TEST(Form1Fit, aShrunkResultKeepsTheCentreOfAFullSizedOne)
+{
+    const auto lineHeight = [](double points) { return 2 * points; };
+    EXPECT_DOUBLE_EQ(ui::resultTextDrop(14.25, lineHeight), 0.0);
+    EXPECT_DOUBLE_EQ(ui::resultTextDrop(12.25, lineHeight), 2.0);
+    EXPECT_DOUBLE_EQ(ui::resultTextDrop(0.25, lineHeight), 14.0);
+}
+
 TEST(Form1Copy, onlyAShownResultCanBeCopied)
 {
     EXPECT_FALSE(ui::canCopy(u""));
