@@ -87,7 +87,7 @@ QWidget *makeButton(const ControlRow &c, QWidget &window)
     return button;
 }
 
-// By ControlKind.
+// By ControlKind, in its order.
 using MakeControl = QWidget *(*)(const ControlRow &, QWidget &);
 constexpr std::array<MakeControl, 4> kMakers = {makePicture, makeField, makeLabel, makeButton};
 

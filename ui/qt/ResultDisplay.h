@@ -20,9 +20,6 @@ public:
     // Shows `text` in the largest size at which it fits; Copia copies it.
     void setResult(const QString &text);
 
-    // The context menu's one entry.
-    QAction *copyAction() const { return m_copy; }
-
 private:
     QFont m_font;
     QAction *m_copy;

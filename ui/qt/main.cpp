@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::qt::describeApplication();
-    QTranslator italian; // in force while it lives, which is until the window has closed
+    QTranslator italian; // in force for as long as it lives: all of main
     ui::qt::installItalianTranslation(italian);
     ui::qt::Form1 window;
     window.show();
