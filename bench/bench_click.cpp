@@ -2,8 +2,7 @@
 // library alone: text to float, the formula, float to text, and the whole
 // calculate command on an offscreen window. The locale is Italian as a user in
 // Italy has it: the system locale, which Qt reads through QSystemLocale.
-#include "Form1.h"
-#include "Calculate.h"
+#include "Form1Widget.h"
 #include "kgm.h"
 
 #include <QApplication>
@@ -80,9 +79,9 @@ void toCharsFloor(benchmark::State &state, float value)
 
 void calculateCommand(benchmark::State &state)
 {
-    ui::Form1 form;
-    form.findChild<QLineEdit *>(QStringLiteral("gradi1"))->setText(QStringLiteral("200"));
-    form.findChild<QLineEdit *>(QStringLiteral("centimetri2"))->setText(QStringLiteral("0,5"));
+    ui::qt::Form1 form;
+    form.control<QLineEdit>(ui::ControlId::Velocity)->setText(QStringLiteral("200"));
+    form.control<QLineEdit>(ui::ControlId::Weight)->setText(QStringLiteral("0,5"));
     for (auto _ : state)
         ui::calculate(form);
 }

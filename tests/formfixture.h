@@ -1,11 +1,13 @@
-// What the window's tests and fuzzer share: the number locale pinned, and the
-// window with its controls found by their names in the table.
+// What the window's tests and fuzzer share: the number locale pinned, the
+// window's controls found as the world finds them (by their object names),
+// and a record of the messages the window showed.
 #pragma once
 
-#include "Form1.h"
+#include "Form1Widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QLocale>
 #include <QPushButton>
 
@@ -22,19 +24,29 @@ inline bool pinLocale(const QString &name)
     return QLocale().name() == name;
 }
 
-// The controls, direct children of the window as the calculate command finds them.
-inline QLineEdit *field(QWidget &window, const char *name)
+// The window's direct child with the object name `name`, if it is a `Widget`.
+template <typename Widget = QWidget>
+Widget *find(QWidget &window, const char *name)
 {
-    return window.findChild<QLineEdit *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    return window.findChild<Widget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
-inline QLabel *label(QWidget &window, const char *name)
+inline QLineEdit *field(QWidget &window, const char *name) { return find<QLineEdit>(window, name); }
+inline QLabel *label(QWidget &window, const char *name) { return find<QLabel>(window, name); }
+inline QPushButton *button(QWidget &window) { return find<QPushButton>(window, "cmdcalcola"); }
+
+// A message as the window showed it.
+struct Shown
 {
-    return window.findChild<QLabel *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-}
-inline QPushButton *button(QWidget &window)
+    QString title, text;
+    bool operator==(const Shown &) const = default;
+};
+
+// A message shower that only records, for a window no user answers.
+inline ui::qt::Form1::MessageShower recordInto(QList<Shown> &shown)
 {
-    return window.findChild<QPushButton *>(QStringLiteral("cmdcalcola"),
-                                           Qt::FindDirectChildrenOnly);
+    return [&shown](QWidget &, const QString &title, const QString &text) {
+        shown.append({title, text});
+    };
 }
 
 // One window per test function: opened in init(), shown, in the locale given;
@@ -43,11 +55,12 @@ class FormFixture
 {
 public:
     // False when the locale did not take; the window is then not made.
-    bool open(const QString &locale, ui::FailureReporter report = ui::reportFailure)
+    bool open(const QString &locale,
+              ui::qt::Form1::MessageShower show = ui::qt::Form1::messageBox)
     {
         if (!pinLocale(locale))
             return false;
-        m_form = std::make_unique<ui::Form1>(std::move(report));
+        m_form = std::make_unique<ui::qt::Form1>(std::move(show));
         m_form->show();
         return true;
     }
@@ -57,13 +70,13 @@ public:
         QLocale::setDefault(QLocale::c());
     }
 
-    ui::Form1 &window() { return *m_form; }
+    ui::qt::Form1 &window() { return *m_form; }
     QLineEdit *field(const char *name) { return formfixture::field(*m_form, name); }
     QLabel *label(const char *name) { return formfixture::label(*m_form, name); }
     QPushButton *button() { return formfixture::button(*m_form); }
 
 private:
-    std::unique_ptr<ui::Form1> m_form;
+    std::unique_ptr<ui::qt::Form1> m_form;
 };
 
 } // namespace formfixture

@@ -1,8 +1,10 @@
-// The window as a user meets it: layout, focus, keys, clicks, menus and messages.
-#include "Form1.h"
-#include "Toolkit.h"
+// The Qt window as a user meets it: layout, focus, keys, clicks, menus and
+// messages, against the hand-written table in form1_expected.h, and each
+// toolkit operation the core drives it with.
 #include "Application.h"
-#include "Calculate.h"
+#include "FailureText.h"
+#include "Form1Widget.h"
+#include "form1_expected.h"
 #include "formfixture.h"
 #include "kgm.h"
 
@@ -18,30 +20,56 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 using calc::CalcFailure;
 using formfixture::FormFixture;
+using formfixture::Shown;
+using ui::ControlId;
 
-namespace {
-
-// What a message box showed before it was dismissed with Enter.
-struct Shown
-{
-    QString title, text;
-    bool operator==(const Shown &) const = default;
-};
-
+namespace formfixture {
 char *toString(const Shown &shown) // how QCOMPARE prints one
 {
     return QTest::toString(QString(shown.title + QStringLiteral(": ") + shown.text));
 }
+} // namespace formfixture
 
-// Runs `action`, which may open modal message boxes; each one is read and
-// dismissed with Enter, as a user would.
-QList<Shown> runDismissingMessages(const std::function<void()> &action)
+namespace {
+
+QString qs(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+// The locale that writes numbers in `notation`.
+QString localeFor(expected::Notation notation)
+{
+    return notation == expected::Notation::C ? QStringLiteral("C") : QStringLiteral("it_IT");
+}
+
+// The class the Qt build draws each kind of control with.
+const char *qtClass(expected::Kind kind)
+{
+    switch (kind) {
+    case expected::Kind::PictureBox: return "QLabel";
+    case expected::Kind::TextField: return "QLineEdit";
+    case expected::Kind::Label: return "QLabel";
+    case expected::Kind::PushButton: return "QPushButton";
+    }
+    return "";
+}
+
+QString focusedName()
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QStringLiteral("(nothing)");
+}
+
+// Runs `action`, which may open modal message boxes; each one is read, given
+// to `inspect` if there is one, and dismissed with Enter, as a user would.
+QList<Shown> runDismissingMessages(const std::function<void()> &action,
+                                   const std::function<void(QMessageBox &)> &inspect = {})
 {
     QList<Shown> shown;
     QTimer poll;
@@ -49,6 +77,8 @@ QList<Shown> runDismissingMessages(const std::function<void()> &action)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown.append({box->windowTitle(), box->text()});
+            if (inspect)
+                inspect(*box);
             QTest::keyClick(box, Qt::Key_Return);
         }
     });
@@ -126,31 +156,45 @@ private slots:
     void init();
     void cleanup();
 
+    // The window as the table draws it.
     void window();
     void controls_data();
     void controls();
+    void rules_data();
     void rules();
-    void startsEmptyWithFocusOnButton();
+    void firstFocusAndEmptyFields();
     void tabOrder();
+    void accessibleNames_data();
+    void accessibleNames();
+
+    // Keys and clicks.
     void enterAndEscapeInAFieldRunNothing();
     void keysOnTheButton_data();
     void keysOnTheButton();
-    void goodClick_data();
-    void goodClick();
-    void failureKeepsEverything_data();
-    void failureKeepsEverything();
-    void focusFollowsAnyReporter();
+    void calculations_data();
+    void calculations();
+    void failures_data();
+    void failures();
+    void focusFollowsAnyShower();
     void displayChangesOnlyOnClick();
-    void controlAccessFailures();
     void longTextKeptWhole();
+
+    // Each toolkit operation does what it says, on the control its row names.
+    void readTextReadsTheWholeField();
+    void setTextShowsTheText();
+    void focusAndSelectSelectsAll();
+    void messageIsAPlainWarningOwnedByTheWindow();
+    void controlAccessFailures();
+    void controlsAreNotFoundByName();
+
+    // The result display, the picture and the program's identity.
     void resultLooksLikeAField();
     void resultCanBeCopied();
+    void resultAlwaysShownWhole_data();
+    void resultAlwaysShownWhole();
     void captionsWrap_data();
     void captionsWrap();
     void qtTextsInItalian();
-    void resultAlwaysShownWhole_data();
-    void resultAlwaysShownWhole();
-    void accessibleNames();
     void pictureAtNaturalSizeClipped();
     void windowIconIsTheProgramIcon();
     void applicationIdentity();
@@ -162,7 +206,7 @@ private:
     QList<Shown> click() { return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); }); }
 
     FormFixture m_fixture;
-    ui::Form1 *m_form = nullptr;
+    ui::qt::Form1 *m_form = nullptr;
 };
 
 void TestForm1::init()
@@ -180,10 +224,11 @@ void TestForm1::cleanup()
 
 void TestForm1::window()
 {
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("VARDOSA"));
-    QCOMPARE(m_form->size(), QSize(347, 216));
-    QCOMPARE(m_form->minimumSize(), QSize(347, 216));
-    QCOMPARE(m_form->maximumSize(), QSize(347, 216));
+    const QSize size(expected::kClientWidth, expected::kClientHeight);
+    QCOMPARE(m_form->windowTitle(), qs(expected::kCaption));
+    QCOMPARE(m_form->size(), size);
+    QCOMPARE(m_form->minimumSize(), size);
+    QCOMPARE(m_form->maximumSize(), size);
 }
 
 void TestForm1::controls_data()
@@ -192,20 +237,9 @@ void TestForm1::controls_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-
-    QTest::newRow("Picture1") << "Picture1" << "QLabel" << QRect(8, 8, 97, 41) << "";
-    QTest::newRow("gradi1") << "gradi1" << "QLineEdit" << QRect(8, 64, 121, 25) << "";
-    QTest::newRow("Label5") << "Label5" << "QLabel" << QRect(144, 64, 161, 25)
-                            << "VELOCITA' DEL PROIETTILE IN MT./SEC.";
-    QTest::newRow("centimetri2") << "centimetri2" << "QLineEdit" << QRect(8, 104, 121, 25) << "";
-    QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(144, 104, 169, 25)
-                            << "PESO DEL PROIETTILE IN GRAMMI";
-    QTest::newRow("Label3") << "Label3" << "QLabel" << QRect(8, 144, 313, 17)
-                            << "VARDOSA ESPRESSA IN Kilogrametri";
-    QTest::newRow("centimetri1") << "centimetri1" << "QLabel" << QRect(8, 168, 129, 25) << "";
-    QTest::newRow("Label4") << "Label4" << "QLabel" << QRect(144, 176, 57, 17) << "Kgm.";
-    QTest::newRow("cmdcalcola") << "cmdcalcola" << "QPushButton" << QRect(240, 168, 73, 41)
-                                << "CALCOLA";
+    for (const expected::Control &c : expected::kControls)
+        QTest::newRow(c.name) << QString::fromLatin1(c.name) << QString::fromLatin1(qtClass(c.kind))
+                              << QRect(c.x, c.y, c.width, c.height) << qs(c.text);
 }
 
 void TestForm1::controls()
@@ -217,7 +251,7 @@ void TestForm1::controls()
 
     auto *widget = m_form->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(widget);
-    QCOMPARE(widget->metaObject()->className(), className);
+    QVERIFY2(widget->inherits(qPrintable(className)), widget->metaObject()->className());
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
     if (auto *l = qobject_cast<QLabel *>(widget)) {
@@ -237,34 +271,84 @@ void TestForm1::controls()
     }
 }
 
-void TestForm1::rules()
+void TestForm1::rules_data()
 {
-    for (auto [name, y] : {std::pair{"Line1", 96}, std::pair{"Line2", 136}}) {
-        auto *line = m_form->findChild<QFrame *>(name);
-        QVERIFY(line);
-        QCOMPARE(line->geometry(), QRect(8, y, 305, 1));
-        QCOMPARE(line->frameShape(), QFrame::HLine);
-    }
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    // A rule covers the pixels at both its ends.
+    for (const expected::Line &l : expected::kLines)
+        QTest::newRow(l.name) << QString::fromLatin1(l.name)
+                              << QRect(l.x1, l.y1, l.x2 - l.x1 + 1, l.y2 - l.y1 + 1);
 }
 
-void TestForm1::startsEmptyWithFocusOnButton()
+void TestForm1::rules()
 {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto *line = m_form->findChild<QFrame *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(line);
+    QCOMPARE(line->geometry(), geometry);
+    QCOMPARE(line->frameShape(), QFrame::HLine);
+}
+
+void TestForm1::firstFocusAndEmptyFields()
+{
+    QCOMPARE(focusedName(), QLatin1String(expected::kFirstFocus));
     QCOMPARE(field("gradi1")->text(), QString());
     QCOMPARE(field("centimetri2")->text(), QString());
     QCOMPARE(label("centimetri1")->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), button());
 }
 
+// Twice round forwards from the first focus, then once round backwards.
 void TestForm1::tabOrder()
 {
-    const QList<QWidget *> expected = {field("gradi1"), field("centimetri2"), button(),
-                                       field("gradi1")};
-    for (QWidget *next : expected) {
+    const auto &order = expected::kTabOrder;
+    const std::size_t n = order.size();
+    const std::size_t first = std::size_t(
+        std::find_if(order.begin(), order.end(),
+                     [](const char *name) { return qstrcmp(name, expected::kFirstFocus) == 0; })
+        - order.begin());
+    QVERIFY(first < n);
+    for (std::size_t i = 1; i <= 2 * n; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(focusedName(), QLatin1String(order[(first + i) % n]));
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), button());
+    for (std::size_t i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QLatin1String(order[(first + n - i) % n]));
+    }
+}
+
+void TestForm1::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    for (const expected::Captioned &c : expected::kCaptions)
+        QTest::newRow(c.control) << QString::fromLatin1(c.control) << qs(c.caption);
+}
+
+// A field is named by its caption; the display is named by the result it
+// shows, which is what is read out, and described by its caption.
+void TestForm1::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    field("gradi1")->setText(QStringLiteral("200"));
+    field("centimetri2")->setText(QStringLiteral("0,5"));
+    QCOMPARE(click(), QList<Shown>{});
+
+    auto *widget = m_form->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(read);
+    if (qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(widget->accessibleName(), caption);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+    } else {
+        QCOMPARE(widget->accessibleDescription(), caption);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("1,0193679"));
+        QCOMPARE(read->text(QAccessible::Description), caption);
+    }
 }
 
 void TestForm1::enterAndEscapeInAFieldRunNothing()
@@ -314,21 +398,18 @@ void TestForm1::keysOnTheButton()
     QCOMPARE(QApplication::focusWidget(), button());
 }
 
-void TestForm1::goodClick_data()
+void TestForm1::calculations_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("velocity");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("result");
-
-    QTest::newRow("it_IT 200 m/s, 0,5 g") << "it_IT" << "200" << "0,5" << "1,0193679";
-    QTest::newRow("it_IT -200 m/s, same energy") << "it_IT" << "-200" << "0,5" << "1,0193679";
-    QTest::newRow("it_IT exactly 1") << "it_IT" << "1" << "19.620" << "1";
-    QTest::newRow("C 200 m/s, 0.5 g") << "C" << "200" << "0.5" << "1.0193679";
-    QTest::newRow("C zero velocity, negative weight") << "C" << "0" << "-3" << "-0";
+    for (const expected::Calculation &c : expected::kCalculations)
+        QTest::newRow(c.tag) << localeFor(c.notation) << qs(c.velocity) << qs(c.weight)
+                             << qs(c.result);
 }
 
-void TestForm1::goodClick()
+void TestForm1::calculations()
 {
     QFETCH(QString, locale);
     QFETCH(QString, velocity);
@@ -342,92 +423,62 @@ void TestForm1::goodClick()
     QCOMPARE(label("centimetri1")->text(), result);
 }
 
-void TestForm1::failureKeepsEverything_data()
+void TestForm1::failures_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("velocity");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focused"); // after the report: the field at fault
-
-    const QString velocityField = QStringLiteral("VELOCITA' DEL PROIETTILE IN MT./SEC.: ");
-    const QString weightField = QStringLiteral("PESO DEL PROIETTILE IN GRAMMI: ");
-    const QString notANumber = QStringLiteral("Valore non valido: serve un numero.\n\n");
-    const QString overflow =
-        QStringLiteral("Valore fuori intervallo: il numero supera i limiti del calcolo.\n\n");
-    QTest::newRow("both empty: the velocity's failure")
-        << "" << "" << notANumber + velocityField + QStringLiteral("il campo \u00e8 vuoto.")
-        << "gradi1";
-    QTest::newRow("empty weight")
-        << "200" << "" << notANumber + weightField + QStringLiteral("il campo \u00e8 vuoto.")
-        << "centimetri2";
-    QTest::newRow("both wrong: the velocity's failure")
-        << "abc" << "xyz"
-        << notANumber + velocityField + QStringLiteral("il testo \u201cabc\u201d non \u00e8 un numero.")
-        << "gradi1";
-    QTest::newRow("weight with the other decimal mark")
-        << "200" << "0.5"
-        << notANumber + weightField
-               + QStringLiteral("il testo \u201c0.5\u201d non \u00e8 un numero: i decimali si "
-                                "separano con la virgola, come in 0,5.")
-        << "centimetri2";
-    QTest::newRow("typed beyond float range")
-        << "1E39" << "1"
-        << overflow + velocityField
-               + QStringLiteral("il numero \u201c1E39\u201d \u00e8 fuori dall'intervallo dei "
-                                "numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38.")
-        << "gradi1";
-    // No one field is at fault: the focus stays on the button just clicked.
-    QTest::newRow("energy beyond float range")
-        << "1E22" << "1"
-        << overflow + QStringLiteral("L'energia per velocit\u00e0 1E+22 e peso 1 \u00e8 fuori "
-                                     "dall'intervallo dei numeri rappresentabili, da "
-                                     "-3,4028235E+38 a 3,4028235E+38.")
-        << "cmdcalcola";
+    QTest::addColumn<QString>("focused"); // after the message: the field at fault
+    for (const expected::Failure &f : expected::kFailures)
+        // No one field at fault: the focus stays on the button just clicked.
+        QTest::newRow(f.tag) << localeFor(f.notation) << qs(f.velocity) << qs(f.weight)
+                             << qs(f.headline) + QStringLiteral("\n\n") + qs(f.description)
+                             << QString::fromLatin1(f.field ? f.field : "cmdcalcola");
 }
 
-void TestForm1::failureKeepsEverything()
+void TestForm1::failures()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, velocity);
     QFETCH(QString, weight);
     QFETCH(QString, message);
     QFETCH(QString, focused);
+    QVERIFY(formfixture::pinLocale(locale));
 
     // A first good click leaves a result that the failure must not touch.
+    const bool c = locale == u"C";
+    const QString earlier = c ? QStringLiteral("1.0193679") : QStringLiteral("1,0193679");
     field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
+    field("centimetri2")->setText(c ? QStringLiteral("0.5") : QStringLiteral("0,5"));
     QCOMPARE(click(), QList<Shown>{});
-    QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
+    QCOMPARE(label("centimetri1")->text(), earlier);
 
     field("gradi1")->setText(velocity);
     field("centimetri2")->setText(weight);
-    const QList<Shown> shown = click();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].title, QStringLiteral("VARDOSA"));
-    QCOMPARE(shown[0].text, message);
+    QCOMPARE(click(), (QList<Shown>{{QStringLiteral("VARDOSA"), message}}));
     QCOMPARE(field("gradi1")->text(), velocity);
     QCOMPARE(field("centimetri2")->text(), weight);
-    QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
+    QCOMPARE(label("centimetri1")->text(), earlier);
     QVERIFY(m_form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    QWidget *expected = m_form->findChild<QWidget *>(focused);
-    QVERIFY(expected);
     m_form->activateWindow(); // as a window manager does once the box is gone
-    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QTRY_COMPARE(focusedName(), focused);
     // The whole text at fault is selected: what the user types replaces it.
-    if (auto *f = qobject_cast<QLineEdit *>(expected)) {
+    if (auto *f = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
         QCOMPARE(f->selectedText(), f->text());
         QTest::keyClicks(f, QStringLiteral("7"));
         QCOMPARE(f->text(), QStringLiteral("7"));
     }
 }
 
-// The focus goes to the field at fault whatever reports the failure, here a
-// reporter that only records, and a failure of no field leaves it in place.
-void TestForm1::focusFollowsAnyReporter()
+// The focus goes to the field at fault whatever shows the message, here a
+// shower that only records, and a failure of no field leaves it in place.
+void TestForm1::focusFollowsAnyShower()
 {
-    int reports = 0;
-    ui::Form1 form([&](QWidget &, const CalcFailure &) { ++reports; });
+    QList<Shown> shown;
+    ui::qt::Form1 form(formfixture::recordInto(shown));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QLineEdit *velocity = formfixture::field(form, "gradi1");
@@ -437,14 +488,14 @@ void TestForm1::focusFollowsAnyReporter()
     weight->setText(QStringLiteral("abc"));
     velocity->setFocus();
     formfixture::button(form)->click(); // as a shortcut would, without moving the focus
-    QCOMPARE(reports, 1);
+    QCOMPARE(shown.size(), 1);
     QCOMPARE(QApplication::focusWidget(), weight);
     QCOMPARE(weight->selectedText(), QStringLiteral("abc"));
 
     velocity->setText(QStringLiteral("1E22"));
     weight->setText(QStringLiteral("1"));
     formfixture::button(form)->click();
-    QCOMPARE(reports, 2);
+    QCOMPARE(shown.size(), 2);
     QCOMPARE(QApplication::focusWidget(), weight);
 }
 
@@ -458,39 +509,6 @@ void TestForm1::displayChangesOnlyOnClick()
     QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
     click();
     QCOMPARE(label("centimetri1")->text(), QStringLiteral("101,9368"));
-}
-
-void TestForm1::controlAccessFailures()
-{
-    // A control that is not there under its name, or is not of its kind.
-    field("centimetri2")->setObjectName(QStringLiteral("renamed"));
-    field("gradi1")->setText(QStringLiteral("200"));
-    try {
-        ui::calculate(*m_form);
-        QFAIL("no failure");
-    } catch (const CalcFailure &failure) {
-        QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
-        QCOMPARE(failure.platformCode(), int(ui::ControlError::NoSuchControl));
-        QCOMPARE(failure.control(), CalcFailure::Control::TextField);
-        QCOMPARE(failure.operation(), CalcFailure::Operation::ReadText);
-        QCOMPARE(QString::fromStdU16String(failure.description()),
-                 QStringLiteral("Impossibile leggere il testo del campo di testo \u201ccentimetri2\u201d (codice 1)."));
-    }
-    try {
-        ui::setText(*m_form, "gradi1", QStringLiteral("x"));
-        QFAIL("no failure");
-    } catch (const CalcFailure &failure) {
-        QCOMPARE(failure.platformCode(), int(ui::ControlError::WrongKindOfControl));
-        QCOMPARE(failure.control(), CalcFailure::Control::Label);
-        QCOMPARE(failure.operation(), CalcFailure::Operation::SetText);
-    }
-    QCOMPARE(field("gradi1")->text(), QStringLiteral("200"));
-
-    // Through the button, the failure is reported like any other.
-    const QList<Shown> shown = click();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(shown[0].text.startsWith(QStringLiteral("Errore interno: ")));
-    QCOMPARE(label("centimetri1")->text(), QString());
 }
 
 void TestForm1::longTextKeptWhole()
@@ -508,10 +526,122 @@ void TestForm1::longTextKeptWhole()
     QCOMPARE(field("gradi1")->text(), digits);
 }
 
+// Past QLineEdit's default limit of 32767, and a character of two UTF-16 units.
+void TestForm1::readTextReadsTheWholeField()
+{
+    const QString text = QStringLiteral("1,5 \U0001F600 ") + QString(40000, u'9');
+    field("centimetri2")->setText(text);
+    QCOMPARE(QString::fromStdU16String(m_form->readText(ControlId::Weight)), text);
+    QCOMPARE(m_form->readText(ControlId::Velocity), std::u16string());
+}
+
+void TestForm1::setTextShowsTheText()
+{
+    m_form->setText(ControlId::Result, u"1,0193679");
+    QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
+    m_form->setText(ControlId::ResultUnit, u"\u00e8 <b>");
+    QCOMPARE(label("Label4")->text(), QStringLiteral("\u00e8 <b>"));
+    m_form->setText(ControlId::Result, u"");
+    QCOMPARE(label("centimetri1")->text(), QString());
+}
+
+void TestForm1::focusAndSelectSelectsAll()
+{
+    field("gradi1")->setText(QStringLiteral("1,5"));
+    QCOMPARE(QApplication::focusWidget(), button());
+    m_form->focusAndSelect(ControlId::Velocity);
+    QCOMPARE(QApplication::focusWidget(), field("gradi1"));
+    QCOMPARE(field("gradi1")->selectedText(), QStringLiteral("1,5"));
+}
+
+// The program's message: a modal warning box on the window, with one button,
+// that shows what the user typed as typed, markup and all.
+void TestForm1::messageIsAPlainWarningOwnedByTheWindow()
+{
+    bool inspected = false;
+    const QList<Shown> shown = runDismissingMessages(
+        [this] { m_form->showMessage(u"VARDOSA", u"il testo \u201c<b>1</b>\u201d"); },
+        [&](QMessageBox &box) {
+            inspected = true;
+            QCOMPARE(box.icon(), QMessageBox::Warning);
+            QCOMPARE(box.textFormat(), Qt::PlainText);
+            QCOMPARE(box.parentWidget(), m_form);
+            QVERIFY(box.isModal());
+            QCOMPARE(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        });
+    QVERIFY(inspected);
+    QCOMPARE(shown, (QList<Shown>{{QStringLiteral("VARDOSA"),
+                                   QStringLiteral("il testo \u201c<b>1</b>\u201d")}}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestForm1::controlAccessFailures()
+{
+    // A control not of the kind the operation needs.
+    try {
+        m_form->setText(ControlId::Velocity, u"x");
+        QFAIL("no failure");
+    } catch (const CalcFailure &failure) {
+        QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
+        QCOMPARE(failure.platformCode(), int(ui::ControlError::WrongKindOfControl));
+        QCOMPARE(failure.operation(), CalcFailure::Operation::SetText);
+        QCOMPARE(QString::fromStdU16String(failure.description()),
+                 QStringLiteral("Impossibile impostare il testo del campo di testo \u201cgradi1\u201d (codice 2)."));
+    }
+    QCOMPARE(field("gradi1")->text(), QString());
+
+    // A control that is no longer there.
+    field("gradi1")->setText(QStringLiteral("200"));
+    delete field("centimetri2");
+    try {
+        ui::calculate(*m_form);
+        QFAIL("no failure");
+    } catch (const CalcFailure &failure) {
+        QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
+        QCOMPARE(failure.platformCode(), int(ui::ControlError::NoSuchControl));
+        QCOMPARE(failure.control(), CalcFailure::Control::TextField);
+        QCOMPARE(failure.operation(), CalcFailure::Operation::ReadText);
+        QCOMPARE(QString::fromStdU16String(failure.description()),
+                 QStringLiteral("Impossibile leggere il testo del campo di testo \u201ccentimetri2\u201d (codice 1)."));
+    }
+
+    // Through the button, the failure is shown like any other, and the focus
+    // it cannot give the field that has gone stays where it was.
+    const QList<Shown> shown = click();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.startsWith(QStringLiteral("Errore interno: ")));
+    QVERIFY(shown[0].text.contains(QStringLiteral("\u201ccentimetri2\u201d (codice 1)")));
+    QCOMPARE(label("centimetri1")->text(), QString());
+    m_form->activateWindow(); // as a window manager does once the box is gone
+    QTRY_COMPARE(QApplication::focusWidget(), button());
+}
+
+// The names are for the world outside; the window works with no name at all.
+void TestForm1::controlsAreNotFoundByName()
+{
+    QLineEdit *velocity = field("gradi1");
+    QLineEdit *weight = field("centimetri2");
+    QLabel *result = label("centimetri1");
+    QPushButton *calculate = button();
+    for (QWidget *child : m_form->findChildren<QWidget *>())
+        child->setObjectName(QString());
+    velocity->setText(QStringLiteral("200"));
+    weight->setText(QStringLiteral("abc"));
+    const QList<Shown> shown =
+        runDismissingMessages([&] { QTest::mouseClick(calculate, Qt::LeftButton); });
+    QCOMPARE(shown.size(), 1);
+    m_form->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), weight);
+    weight->setText(QStringLiteral("0,5"));
+    QCOMPARE(runDismissingMessages([&] { QTest::mouseClick(calculate, Qt::LeftButton); }),
+             QList<Shown>{});
+    QCOMPARE(result->text(), QStringLiteral("1,0193679"));
+}
+
 void TestForm1::resultLooksLikeAField()
 {
     QLabel *result = label("centimetri1");
-    ui::setText(*m_form, "centimetri1", QStringLiteral("1,0193679"));
+    m_form->setText(ControlId::Result, u"1,0193679");
     // Drawn in a field's colours: the background an empty field's inside has,
     // the digits in the colour a field's text has, and nothing of the window's grey.
     const QColor base = m_form->palette().color(QPalette::Base);
@@ -541,7 +671,7 @@ void TestForm1::resultLooksLikeAField()
 
     const QFont font = result->font();
     QCOMPARE(font.families().value(0), QStringLiteral("Verdana"));
-    QCOMPARE(font.pointSizeF(), 14.25);
+    QCOMPARE(font.pointSizeF(), expected::kResultPoints);
     QCOMPARE(font.weight(), QFont::Normal);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     // Verdana, or the fallback the system really has.
@@ -564,15 +694,16 @@ void TestForm1::resultCanBeCopied()
         QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {},
                           result->geometry().center());
     };
-
-    // Nothing shows yet: nothing to copy.
-    runWithPopup(rightClickResult, [](QMenu &menu) {
+    const auto nothingToCopy = [](QMenu &menu) {
         QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
         QVERIFY(!menu.actions().constFirst()->isEnabled());
-    });
+    };
+
+    // Nothing shows yet: nothing to copy.
+    runWithPopup(rightClickResult, nothingToCopy);
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
 
-    ui::setText(*m_form, "centimetri1", QStringLiteral("-3,4028235E+38")); // shrunk to fit
+    m_form->setText(ControlId::Result, u"-3,4028235E+38"); // shrunk to fit
     runWithPopup(rightClickResult, [](QMenu &menu) {
         QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
         QAction *copy = menu.actions().constFirst();
@@ -582,6 +713,41 @@ void TestForm1::resultCanBeCopied()
     QCOMPARE(clipboard->text(), QStringLiteral("-3,4028235E+38"));
     QCOMPARE(QApplication::focusWidget(), button());
     QCOMPARE(result->focusPolicy(), Qt::NoFocus);
+
+    // Emptied again, it has nothing to copy again.
+    m_form->setText(ControlId::Result, u"");
+    runWithPopup(rightClickResult, nothingToCopy);
+}
+
+void TestForm1::resultAlwaysShownWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("ordinary result at 14.25 pt") << "1,0193679" << false;
+    QTest::newRow("longest result shrunk to fit") << "-3,4028235E+38" << true;
+    QTest::newRow("back to 14.25 pt after a long one") << "200" << false;
+}
+
+// With the fonts this system really has.
+void TestForm1::resultAlwaysShownWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shrunk);
+    QLabel *result = label("centimetri1");
+    m_form->setText(ControlId::Result, u"-3,4028235E+38");
+    m_form->setText(ControlId::Result, text.toStdU16String());
+    QCOMPARE(result->text(), text);
+    const qreal size = result->font().pointSizeF();
+    QCOMPARE(size < expected::kResultPoints, shrunk);
+    if (!shrunk)
+        QCOMPARE(size, expected::kResultPoints);
+    QVERIFY(QFontMetricsF(result->font()).horizontalAdvance(text) <= result->contentsRect().width());
+    QVERIFY(QFontMetricsF(result->font()).height() <= result->contentsRect().height());
+    if (shrunk) { // the largest size that fits, in quarter points
+        QFont bigger = result->font();
+        bigger.setPointSizeF(size + 0.25);
+        QVERIFY(QFontMetricsF(bigger).horizontalAdvance(text) > result->contentsRect().width());
+    }
 }
 
 void TestForm1::captionsWrap_data()
@@ -609,61 +775,23 @@ void TestForm1::captionsWrap()
 }
 
 // Qt's own texts speak Italian as the window does, whatever the desktop's
-// language: here a field's context menu, after the program's start-up call.
+// language: here a field's context menu, for as long as the translator lives.
 void TestForm1::qtTextsInItalian()
 {
-    QVERIFY(ui::loadItalianTranslation());
     QLineEdit *velocity = field("gradi1");
     velocity->setText(QStringLiteral("200"));
-    std::unique_ptr<QMenu> menu(velocity->createStandardContextMenu());
-    QCOMPARE(entryTexts(*menu),
-             (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"),
-                          QStringLiteral("Taglia"), QStringLiteral("Copia"),
-                          QStringLiteral("Incolla"), QStringLiteral("Elimina"),
-                          QStringLiteral("Seleziona tutto")}));
-}
-
-void TestForm1::resultAlwaysShownWhole_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("shrunk");
-    QTest::newRow("ordinary result at 14.25 pt") << "1,0193679" << false;
-    QTest::newRow("longest result shrunk to fit") << "-3,4028235E+38" << true;
-    QTest::newRow("back to 14.25 pt after a long one") << "200" << false;
-}
-
-void TestForm1::resultAlwaysShownWhole()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, shrunk);
-    QLabel *result = label("centimetri1");
-    ui::setText(*m_form, "centimetri1", QStringLiteral("-3,4028235E+38"));
-    ui::setText(*m_form, "centimetri1", text);
-    const qreal size = result->font().pointSizeF();
-    QCOMPARE(size < 14.25, shrunk);
-    QVERIFY(QFontMetricsF(result->font()).horizontalAdvance(text) <= result->contentsRect().width());
-    QVERIFY(QFontMetricsF(result->font()).height() <= result->contentsRect().height());
-    if (shrunk) { // the largest size that fits, in quarter points
-        QFont bigger = result->font();
-        bigger.setPointSizeF(size + 0.25);
-        QVERIFY(QFontMetricsF(bigger).horizontalAdvance(text) > result->contentsRect().width());
+    {
+        QTranslator italian;
+        QVERIFY(ui::qt::installItalianTranslation(italian));
+        std::unique_ptr<QMenu> menu(velocity->createStandardContextMenu());
+        QCOMPARE(entryTexts(*menu),
+                 (QStringList{QStringLiteral("Annulla"), QStringLiteral("Rifai"),
+                              QStringLiteral("Taglia"), QStringLiteral("Copia"),
+                              QStringLiteral("Incolla"), QStringLiteral("Elimina"),
+                              QStringLiteral("Seleziona tutto")}));
     }
-}
-
-void TestForm1::accessibleNames()
-{
-    QCOMPARE(field("gradi1")->accessibleName(), label("Label5")->text());
-    QCOMPARE(field("centimetri2")->accessibleName(), label("Label1")->text());
-    QLabel *result = label("centimetri1");
-    QCOMPARE(result->accessibleDescription(), label("Label3")->text());
-
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
-    click();
-    QAccessibleInterface *display = QAccessible::queryAccessibleInterface(result);
-    QVERIFY(display);
-    QCOMPARE(display->text(QAccessible::Name), QStringLiteral("1,0193679"));
-    QCOMPARE(display->text(QAccessible::Description), label("Label3")->text());
+    std::unique_ptr<QMenu> menu(velocity->createStandardContextMenu());
+    QCOMPARE(entryTexts(*menu).value(0), QStringLiteral("Undo"));
 }
 
 void TestForm1::pictureAtNaturalSizeClipped()
@@ -699,7 +827,7 @@ void TestForm1::windowIconIsTheProgramIcon()
 
 void TestForm1::applicationIdentity()
 {
-    ui::describeApplication();
+    ui::qt::describeApplication();
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VARDOSA"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.00"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.vardosa.VARDOSA"));

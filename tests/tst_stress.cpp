@@ -1,7 +1,7 @@
 // The window under heavy use: texts of a megabyte, and ten thousand clicks.
-#include "Form1.h"
+#include "Form1Widget.h"
+#include "form1_expected.h"
 #include "formfixture.h"
-#include "kgm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,9 +18,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer ru
 #include <malloc.h>
 #endif
 
-using calc::CalcFailure;
 using formfixture::FormFixture;
-Q_DECLARE_METATYPE(CalcFailure::Kind)
+using formfixture::Shown;
 
 namespace {
 
@@ -62,15 +61,13 @@ private:
     QPushButton *button() { return m_fixture.button(); }
 
     FormFixture m_fixture;
-    QList<CalcFailure> m_reported;
+    QList<Shown> m_shown;
 };
 
 void TestStress::init()
 {
-    m_reported.clear();
-    QVERIFY(m_fixture.open(QStringLiteral("it_IT"), [this](QWidget &, const CalcFailure &failure) {
-        m_reported.append(failure);
-    }));
+    m_shown.clear();
+    QVERIFY(m_fixture.open(QStringLiteral("it_IT"), formfixture::recordInto(m_shown)));
     QVERIFY(QTest::qWaitForWindowExposed(&m_fixture.window()));
 }
 
@@ -84,24 +81,30 @@ void TestStress::megabyteTexts_data()
     QTest::addColumn<QString>("velocity");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<bool>("good");
-    QTest::addColumn<CalcFailure::Kind>("kind");
+    // A failure's message: its headline, then the caption of the field at fault.
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("caption");
 
+    const QString overflow = QString::fromStdU16String(std::u16string(expected::kOverflow));
+    const QString notANumber = QString::fromStdU16String(std::u16string(expected::kNotANumber));
+    const QString velocity = QStringLiteral("VELOCITA' DEL PROIETTILE IN MT./SEC.");
+    const QString weight = QStringLiteral("PESO DEL PROIETTILE IN GRAMMI");
     const qsizetype mega = 1 << 20;
     const QString digits(mega, u'9');
     QTest::newRow("velocity: a megabyte of digits")
-        << digits << "1" << false << CalcFailure::Kind::Overflow;
+        << digits << "1" << false << overflow << velocity;
     QTest::newRow("weight: a megabyte of digits")
-        << "1" << digits << false << CalcFailure::Kind::Overflow;
+        << "1" << digits << false << overflow << weight;
     QTest::newRow("velocity: a megabyte of letters")
-        << QString(mega, u'x') << "1" << false << CalcFailure::Kind::NotANumber;
+        << QString(mega, u'x') << "1" << false << notANumber << velocity;
     QTest::newRow("weight: a megabyte of blanks")
-        << "1" << QString(mega, u' ') << false << CalcFailure::Kind::NotANumber;
+        << "1" << QString(mega, u' ') << false << notANumber << weight;
     QTest::newRow("weight: a digit after a megabyte of zeros")
-        << "1" << QStringLiteral("0,") + QString(mega, u'0') + u'1' << true
-        << CalcFailure::Kind::NotANumber;
+        << "1" << QStringLiteral("0,") + QString(mega, u'0') + u'1' << true << QString()
+        << QString();
     QTest::newRow("velocity: a megabyte of grouped digits")
         << QStringLiteral("1") + QString(mega / 4, u'0').replace(u'0', QStringLiteral(".000"))
-        << "1" << false << CalcFailure::Kind::Overflow;
+        << "1" << false << overflow << velocity;
 }
 
 void TestStress::megabyteTexts()
@@ -109,7 +112,8 @@ void TestStress::megabyteTexts()
     QFETCH(QString, velocity);
     QFETCH(QString, weight);
     QFETCH(bool, good);
-    QFETCH(CalcFailure::Kind, kind);
+    QFETCH(QString, headline);
+    QFETCH(QString, caption);
 
     field("gradi1")->setText(velocity);
     field("centimetri2")->setText(weight);
@@ -123,13 +127,15 @@ void TestStress::megabyteTexts()
     QCOMPARE(field("gradi1")->text(), velocity); // nothing cut
     QCOMPARE(field("centimetri2")->text(), weight);
     if (good) {
-        QVERIFY(m_reported.isEmpty());
+        QCOMPARE(m_shown, QList<Shown>{});
         QCOMPARE(result()->text(), QStringLiteral("0"));
         return;
     }
-    QCOMPARE(m_reported.size(), 1);
-    QCOMPARE(m_reported[0].kind(), kind);
-    const QString description = QString::fromStdU16String(m_reported[0].description());
+    QCOMPARE(m_shown.size(), 1);
+    const QString lead = headline + QStringLiteral("\n\n") + caption + QStringLiteral(": ");
+    QVERIFY2(m_shown[0].text.startsWith(lead), qPrintable(m_shown[0].text.left(300)));
+    // What the text was, told in a sentence, not the text itself.
+    const QString description = m_shown[0].text.mid(lead.size());
     QVERIFY2(description.size() < 200, qPrintable(description));
     QVERIFY(!description.contains(u'\n'));
     QCOMPARE(result()->text(), QString());
@@ -139,7 +145,7 @@ void TestStress::megabyteTexts()
 // time: nothing accumulates, nothing stays open, the last good result shows.
 void TestStress::tenThousandClicks()
 {
-    ui::Form1 form; // the program's own reporter: a modal message box
+    ui::qt::Form1 form; // the program's own message: a modal message box
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit *velocity = formfixture::field(form, "gradi1");

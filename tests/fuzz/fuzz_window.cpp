@@ -1,8 +1,9 @@
 // libFuzzer target: the whole calculate path on an offscreen window. Two
 // UTF-16 texts (split at the first U+0000) go into the fields and CALCOLA is
-// clicked; a failure must be NotANumber or Overflow and leave the result
-// display as it was, a success must show the energy of what was typed.
-#include "Form1.h"
+// clicked; a failure must be a message about what was typed, not about the
+// window, and leave the result display as it was; a success must show the
+// energy of what was typed.
+#include "Form1Widget.h"
 #include "../formfixture.h"
 #include "check.h"
 #include "kgm.h"
@@ -13,17 +14,15 @@
 #include <QPushButton>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 
-using calc::CalcFailure;
+using ui::ControlId;
 
 namespace {
 
-std::optional<CalcFailure> reported;
+QList<formfixture::Shown> shown;
 
-ui::Form1 *form = nullptr;
+ui::qt::Form1 *form = nullptr;
 
 } // namespace
 
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     check(formfixture::pinLocale(QStringLiteral("it_IT")), "the it_IT locale did not take");
     new QApplication(*argc, *argv);
-    form = new ui::Form1([](QWidget &, const CalcFailure &failure) { reported = failure; });
+    form = new ui::qt::Form1(formfixture::recordInto(shown));
     form->show();
     QApplication::processEvents();
     return 0;
@@ -42,28 +41,33 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
-    ui::Form1 &window = *form;
     QString both(size / 2, Qt::Uninitialized);
     std::memcpy(both.data(), data, size_t(both.size()) * 2);
     const qsizetype split = both.indexOf(QChar(0));
     const QString velocity = split < 0 ? both : both.left(split);
     const QString weight = split < 0 ? QString() : both.mid(split + 1);
 
-    QLabel *display = formfixture::label(window, "centimetri1");
-    formfixture::field(window, "gradi1")->setText(velocity);
-    formfixture::field(window, "centimetri2")->setText(weight);
+    QLineEdit *velocityField = form->control<QLineEdit>(ControlId::Velocity);
+    QLineEdit *weightField = form->control<QLineEdit>(ControlId::Weight);
+    QLabel *display = form->control<QLabel>(ControlId::Result);
+    velocityField->setText(velocity);
+    weightField->setText(weight);
     const QString before = display->text();
-    reported.reset();
-    formfixture::button(window)->click();
+    shown.clear();
+    form->control<QPushButton>(ControlId::Calculate)->click();
 
     // The fields keep what was put in them, whole.
-    check(formfixture::field(window, "gradi1")->text() == velocity, "the velocity field changed");
-    check(formfixture::field(window, "centimetri2")->text() == weight,
-          "the weight field changed");
-    if (reported) {
-        check(reported->kind() != CalcFailure::Kind::ControlAccess, "a ControlAccess failure");
+    check(velocityField->text() == velocity, "the velocity field changed");
+    check(weightField->text() == weight, "the weight field changed");
+    if (!shown.isEmpty()) {
+        check(shown.size() == 1, "more than one message for a click");
+        const QString &text = shown[0].text;
+        check(shown[0].title == QStringLiteral("VARDOSA"), "a message with another title");
+        check(!text.startsWith(QStringLiteral("Errore interno")), "a failure to reach a control");
         check(display->text() == before, "a failure changed the result display");
-        check(!std::strchr(reported->what(), '\n'), "a description of several lines");
+        // A headline, a blank line and a description of one line.
+        check(text.count(u'\n') == 2 && text.indexOf(QStringLiteral("\n\n")) > 0,
+              "a description of several lines");
         return 0;
     }
     // Success: the display shows the energy of what was typed, and reads back.

@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace ui {
+namespace ui::qt {
 
 void describeApplication()
 {
@@ -14,24 +14,16 @@ void describeApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral(VARDOSA_APP_ID));
 }
 
-bool loadItalianTranslation()
+bool installItalianTranslation(QTranslator &translator)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    const QString name = QStringLiteral("vardosaQtItalian");
-    if (app->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
-        return true;
-    // A child of the application, so it is in force for as long as the application is.
-    auto *translator = new QTranslator(app);
-    translator->setObjectName(name);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_it"), dir)) {
+    if (!translator.load(QStringLiteral("qtbase_it"), dir)) {
         qWarning("VARDOSA: Qt's Italian translation (qtbase_it.qm) is not in %s; "
                  "Qt's own texts will be in English", qPrintable(dir));
-        delete translator;
         return false;
     }
-    QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(&translator);
     return true;
 }
 
-} // namespace ui
+} // namespace ui::qt

@@ -2,15 +2,18 @@
 // and the language of the texts Qt itself draws.
 #pragma once
 
-namespace ui {
+class QTranslator;
+
+namespace ui::qt {
 
 // Call once the QApplication exists.
 void describeApplication();
 
 // Qt's own texts (a field's context menu, a message box's buttons) in Italian,
-// as the rest of the window is, whatever the desktop's language. Call once the
-// QApplication exists; calling again changes nothing. False, after a warning,
-// when Qt's Italian catalogue is not installed: Qt then speaks English.
-bool loadItalianTranslation();
+// as the rest of the window is, whatever the desktop's language: loads Qt's
+// Italian catalogue into `translator` and puts it in force for as long as
+// `translator` lives. False, after a warning, when the catalogue is not
+// installed: Qt then speaks English.
+bool installItalianTranslation(QTranslator &translator);
 
-} // namespace ui
+} // namespace ui::qt

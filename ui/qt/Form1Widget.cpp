@@ -1,0 +1,206 @@
+#include "Form1Widget.h"
+
+#include "FailureText.h"
+#include "QtStrings.h"
+#include "ResultDisplay.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <limits>
+
+namespace ui::qt {
+
+namespace {
+
+using calc::CalcFailure;
+
+// The artwork the build draws is compiled in as Qt resources under its file name.
+QString resourcePath(const char *file) { return QStringLiteral(":/") + QLatin1String(file); }
+
+QRect pixelRect(const ControlRow &c)
+{
+    return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
+                 twipsToPixels(c.height));
+}
+
+QFont makeFont(const FontChoice &choice)
+{
+    QFont font;
+    font.setFamilies(toQString(choice.families).split(u','));
+    font.setPointSizeF(choice.pointSize);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// Drawn at its natural size from the top-left corner, clipped to the box.
+QWidget *makePicture(const ControlRow &c, QWidget &window)
+{
+    auto *box = new QLabel(&window);
+    box->setTextFormat(Qt::PlainText);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (c.picture) {
+        const QPixmap picture(resourcePath(c.picture));
+        if (picture.isNull())
+            qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format "
+                     "plugin for it installed?", c.picture);
+        box->setPixmap(picture);
+    }
+    return box;
+}
+
+QWidget *makeField(const ControlRow &c, QWidget &window)
+{
+    auto *field = new QLineEdit(toQString(c.text), &window);
+    // QLineEdit truncates at 32767 characters unless told otherwise.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
+}
+
+QWidget *makeLabel(const ControlRow &c, QWidget &window)
+{
+    if (c.look == Look::ResultDisplay)
+        return new ResultDisplay(makeFont(form1Description().resultFont), &window);
+    auto *label = new QLabel(toQString(c.text), &window);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QWidget *makeButton(const ControlRow &c, QWidget &window)
+{
+    auto *button = new QPushButton(toQString(c.text), &window);
+    // Enter on the focused button presses it, as Space does. In a window
+    // that is not a dialog nothing else makes a default button of it, so
+    // Enter and Escape in a field still run nothing.
+    button->setAutoDefault(true);
+    button->setDefault(false);
+    return button;
+}
+
+// By ControlKind, in its order.
+using MakeControl = QWidget *(*)(const ControlRow &, QWidget &);
+constexpr std::array<MakeControl, 4> kMakers = {makePicture, makeField, makeLabel, makeButton};
+
+// A field is named by its caption; a display keeps its text as its name,
+// since that is what is read out, and is described by its caption.
+void nameForScreenReaders(QWidget &widget, const ControlRow &c)
+{
+    if (!c.caption)
+        return;
+    const QString caption = toQString(row(*c.caption).text);
+    if (c.kind == ControlKind::TextField)
+        widget.setAccessibleName(caption);
+    else
+        widget.setAccessibleDescription(caption);
+}
+
+} // namespace
+
+Form1::Form1(MessageShower showMessage, QWidget *parent)
+    : QWidget(parent), m_showMessage(std::move(showMessage))
+{
+    const Form &form = form1Description();
+    setWindowTitle(toQString(form.caption));
+    setFixedSize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    setFont(makeFont(form.font));
+    setWindowIcon(QIcon(resourcePath(form.icon)));
+    addControls();
+    addLines();
+    chainFocus();
+    // No exception may cross Qt's event loop, and the click lets none of its own out.
+    connect(control<QPushButton>(ControlId::Calculate), &QPushButton::clicked, this,
+            [this]() noexcept { ui::click(*this); });
+}
+
+void Form1::addControls()
+{
+    for (ControlId id : creationOrder()) {
+        const ControlRow &c = row(id);
+        QWidget *widget = kMakers[std::size_t(c.kind)](c, *this);
+        widget->setObjectName(QLatin1String(c.name));
+        widget->setGeometry(pixelRect(c));
+        nameForScreenReaders(*widget, c);
+        m_controls[std::size_t(id)] = widget;
+    }
+}
+
+void Form1::addLines()
+{
+    for (const LineRow &l : form1Description().lines) {
+        auto *line = new QFrame(this);
+        line->setObjectName(QLatin1String(l.name));
+        line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+        line->setLineWidth(1);
+        const QPoint from(twipsToPixels(l.x1), twipsToPixels(l.y1));
+        const QPoint to(twipsToPixels(l.x2), twipsToPixels(l.y2));
+        line->setGeometry(QRect(from, to).normalized());
+    }
+}
+
+void Form1::chainFocus()
+{
+    const std::vector<ControlId> order = tabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(control(order[i - 1]), control(order[i]));
+    control(firstFocus())->setFocus(Qt::OtherFocusReason);
+}
+
+template <typename Widget>
+Widget &Form1::reach(ControlId id, CalcFailure::Operation operation) const
+{
+    QWidget *widget = control(id);
+    if (!widget)
+        throw controlAccessFailure(int(ControlError::NoSuchControl), id, operation);
+    auto *typed = qobject_cast<Widget *>(widget);
+    if (!typed)
+        throw controlAccessFailure(int(ControlError::WrongKindOfControl), id, operation);
+    return *typed;
+}
+
+std::u16string Form1::readText(ControlId field)
+{
+    return reach<QLineEdit>(field, CalcFailure::Operation::ReadText).text().toStdU16String();
+}
+
+void Form1::setText(ControlId label, std::u16string_view text)
+{
+    QLabel &target = reach<QLabel>(label, CalcFailure::Operation::SetText);
+    if (auto *display = qobject_cast<ResultDisplay *>(&target))
+        display->setResult(toQString(text));
+    else
+        target.setText(toQString(text));
+}
+
+void Form1::showMessage(std::u16string_view title, std::u16string_view text)
+{
+    m_showMessage(*this, toQString(title), toQString(text));
+}
+
+// While the window waits to be active again after a message box, the focus
+// is the field's once it is.
+void Form1::focusAndSelect(ControlId field)
+{
+    if (auto *edit = control<QLineEdit>(field)) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+}
+
+void Form1::messageBox(QWidget &window, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &window);
+    box.setTextFormat(Qt::PlainText); // the description quotes what the user typed
+    box.exec();
+}
+
+} // namespace ui::qt

@@ -1,0 +1,53 @@
+// VARDOSA's one window in Qt Widgets: the table's controls as widgets, and
+// the four toolkit operations that Form1's decisions are carried out with.
+#pragma once
+
+#include "Form1.h"
+#include "kgm.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace ui::qt {
+
+class Form1 : public QWidget, public ui::FormView
+{
+    Q_OBJECT
+
+public:
+    // Shows a message owned by `window`; returns once the user has read it.
+    using MessageShower =
+        std::function<void(QWidget &window, const QString &title, const QString &text)>;
+    // The program's own: a modal warning box, its text plain.
+    static void messageBox(QWidget &window, const QString &title, const QString &text);
+
+    // Tests and fuzzers pass a shower that records instead of waiting for a user.
+    explicit Form1(MessageShower showMessage = messageBox, QWidget *parent = nullptr);
+
+    // The widget of a row if it is still there and a `Widget`, else null.
+    template <typename Widget = QWidget>
+    Widget *control(ControlId id) const
+    {
+        return qobject_cast<Widget *>(m_controls[std::size_t(id)].data());
+    }
+
+    std::u16string readText(ControlId field) override;
+    void setText(ControlId label, std::u16string_view text) override;
+    void showMessage(std::u16string_view title, std::u16string_view text) override;
+    void focusAndSelect(ControlId field) override;
+
+private:
+    template <typename Widget>
+    Widget &reach(ControlId id, calc::CalcFailure::Operation operation) const;
+    void addControls();
+    void addLines();
+    void chainFocus();
+
+    std::array<QPointer<QWidget>, kControlCount> m_controls;
+    MessageShower m_showMessage;
+};
+
+} // namespace ui::qt

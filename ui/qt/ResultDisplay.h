@@ -1,0 +1,28 @@
+// The result display: a label in a field's colours that shows the energy
+// whole, shrinking its font when it must, and offers it to copy.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+
+class QAction;
+
+namespace ui::qt {
+
+class ResultDisplay : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // `font` is the result font at the largest size a result is drawn in.
+    ResultDisplay(const QFont &font, QWidget *parent);
+
+    // Shows `text` in the largest size at which it fits; Copia copies it.
+    void setResult(const QString &text);
+
+private:
+    QFont m_font;
+    QAction *m_copy;
+};
+
+} // namespace ui::qt
