@@ -4,7 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 void describeApplication()
 {
@@ -26,4 +27,5 @@ bool installItalianTranslation(QTranslator &translator)
     return true;
 }
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

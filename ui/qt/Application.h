@@ -4,7 +4,8 @@
 
 class QTranslator;
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 // Call once the QApplication exists.
 void describeApplication();
@@ -16,4 +17,5 @@ void describeApplication();
 // installed: Qt then speaks English.
 bool installItalianTranslation(QTranslator &translator);
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

@@ -14,7 +14,8 @@
 
 #include <limits>
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 namespace {
 
@@ -203,4 +204,5 @@ void Form1::messageBox(QWidget &window, const QString &title, const QString &tex
     box.exec();
 }
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

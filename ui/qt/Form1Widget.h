@@ -11,7 +11,8 @@
 #include <array>
 #include <functional>
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 class Form1 : public QWidget, public ui::FormView
 {
@@ -50,4 +51,5 @@ private:
     MessageShower m_showMessage;
 };
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

@@ -7,7 +7,8 @@
 
 #include <string_view>
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 inline QString toQString(std::u16string_view text)
 {
@@ -21,4 +22,5 @@ inline std::u16string_view toView(const QString &text)
     return {view.utf16(), std::size_t(view.size())};
 }
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

@@ -8,7 +8,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     : QLabel(parent), m_font(font), m_copy(new QAction(QStringLiteral("Copia"), this))
@@ -20,7 +21,6 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
     setAutoFillBackground(true);
-    setContentsMargins(kResultInset.x, kResultInset.y, kResultInset.x, kResultInset.y);
     // The result is there to be copied elsewhere; the display still never
     // takes the focus, as no label does.
     connect(m_copy, &QAction::triggered, this,
@@ -30,18 +30,28 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     setResult(QString());
 }
 
+QFont ResultDisplay::fontAt(double points) const
+{
+    QFont font = m_font;
+    font.setPointSizeF(points);
+    return font;
+}
+
 void ResultDisplay::setResult(const QString &text)
 {
     setText(text);
-    const auto measure = [this](std::u16string_view shown, double points) {
-        QFont font = m_font;
-        font.setPointSizeF(points);
-        return QFontMetricsF(font).horizontalAdvance(toQString(shown));
-    };
-    QFont fitted = m_font;
-    fitted.setPointSizeF(fittedPointSize(toView(text), measure));
-    setFont(fitted);
+    const double points = fittedPointSize(toView(text), [this](std::u16string_view shown, double pt) {
+        return QFontMetricsF(fontAt(pt)).horizontalAdvance(toQString(shown));
+    });
+    setFont(fontAt(points));
+    // A shrunk text stays on the line a full-sized one is centred on.
+    const double drop = resultTextDrop(points, [this](double pt) {
+        return QFontMetricsF(fontAt(pt)).height();
+    });
+    setContentsMargins(kResultInset.x, kResultInset.y + qRound(drop), kResultInset.x,
+                       kResultInset.y);
     m_copy->setEnabled(canCopy(toView(text)));
 }
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui

@@ -7,7 +7,8 @@
 
 class QAction;
 
-namespace ui::qt {
+namespace ui {
+namespace qt {
 
 class ResultDisplay : public QLabel
 {
@@ -21,8 +22,11 @@ public:
     void setResult(const QString &text);
 
 private:
+    QFont fontAt(double points) const;
+
     QFont m_font;
     QAction *m_copy;
 };
 
-} // namespace ui::qt
+} // namespace qt
+} // namespace ui
