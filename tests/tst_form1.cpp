@@ -192,6 +192,7 @@ private slots:
     void resultCanBeCopied();
     void resultAlwaysShownWhole_data();
     void resultAlwaysShownWhole();
+    void shrunkResultKeepsItsLine();
     void captionsWrap_data();
     void captionsWrap();
     void qtTextsInItalian();
@@ -748,6 +749,34 @@ void TestForm1::resultAlwaysShownWhole()
         bigger.setPointSizeF(size + 0.25);
         QVERIFY(QFontMetricsF(bigger).horizontalAdvance(text) > result->contentsRect().width());
     }
+}
+
+// The middle row of a text's ink in the display: a shrunk result must not
+// rise to the top and leave the space below empty.
+static double inkCentre(QLabel &display)
+{
+    const QImage shot = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+void TestForm1::shrunkResultKeepsItsLine()
+{
+    QLabel *result = label("centimetri1");
+    m_form->setText(ControlId::Result, u"1,0193679");
+    const double full = inkCentre(*result);
+    m_form->setText(ControlId::Result, u"-3,4028235E+38");
+    QVERIFY(result->font().pointSizeF() < expected::kResultPoints); // else nothing is shown here
+    const double shrunk = inkCentre(*result);
+    QVERIFY2(full > 0 && std::abs(shrunk - full) <= 1,
+             qPrintable(QStringLiteral("ink centred at row %1 at full size, %2 shrunk")
+                            .arg(full).arg(shrunk)));
 }
 
 void TestForm1::captionsWrap_data()
