@@ -1,15 +1,20 @@
 // Draws VARDOSA's two images and writes them in their file formats:
 //   drawart OUTDIR
 // makes OUTDIR if it is not there, and writes OUTDIR/vardosa.ico,
-// OUTDIR/vardosa.png (the icon for desktop themes), OUTDIR/picture.gif, and the
-// icon's image and group as Windows resource payloads (OUTDIR/icon-image.bin,
-// OUTDIR/icon-group.bin).
+// OUTDIR/vardosa.png (the icon for desktop themes), the icon's image and group
+// as Windows resource payloads (OUTDIR/icon-image.bin, OUTDIR/icon-group.bin),
+// and the picture for 96, 144 and 192 dpi: picture.gif, picture@1.5x.gif and
+// picture@2x.gif for Qt, picture.bmp, picture@1.5x.bmp and picture@2x.bmp for
+// the Windows resource compiler.
 // The icon: 32 x 32, 16 colours at 4 bits per pixel with a 1-bit mask; a
-// pistol in olive drab on a white card in a grey frame. The picture: GIF89a,
-// 100 x 41, one frame, a global palette of 256 colours, index 255 (white)
-// transparent; a bird of prey with spread wings above gold lettering, on black.
+// pistol in olive drab on a white card in a grey frame. The picture: 100 x 41
+// at 96 dpi, 150 x 62 and 200 x 82 drawn from the same shapes; a bird of prey
+// with spread wings above gold lettering, on black, with rounded corners.
+// As GIF89a: one frame, a global palette of 256 colours, index 255 (white)
+// transparent. As BMP: 32 bits a pixel, alpha premultiplied.
 // Standard library only, so it builds wherever the program builds.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -205,18 +210,9 @@ void putBe32(std::string &out, std::uint32_t v)
         out += char(v >> shift & 0xff);
 }
 
-std::string encodePng(const Canvas &icon)
+// A zlib stream of stored blocks, with its Adler-32.
+std::string zlibStored(const std::string &raw)
 {
-    std::string raw; // filter byte 0, then RGBA
-    for (int y = 0; y < icon.height; ++y) {
-        raw += char(0);
-        for (int x = 0; x < icon.width; ++x) {
-            const std::uint8_t i = icon.at(x, y);
-            const Rgb c = i == kClear ? Rgb{0, 0, 0} : kIconPalette[i];
-            raw += char(c.r); raw += char(c.g); raw += char(c.b);
-            raw += char(i == kClear ? 0 : 255);
-        }
-    }
     std::string z = "\x78\x01";
     for (size_t at = 0; at < raw.size(); at += 65535) {
         const std::string block = raw.substr(at, 65535);
@@ -231,7 +227,21 @@ std::string encodePng(const Canvas &icon)
         b = (b + a) % 65521;
     }
     putBe32(z, b << 16 | a);
+    return z;
+}
 
+std::string encodePng(const Canvas &icon)
+{
+    std::string raw; // filter byte 0, then RGBA
+    for (int y = 0; y < icon.height; ++y) {
+        raw += char(0);
+        for (int x = 0; x < icon.width; ++x) {
+            const std::uint8_t i = icon.at(x, y);
+            const Rgb c = i == kClear ? Rgb{0, 0, 0} : kIconPalette[i];
+            raw += char(c.r); raw += char(c.g); raw += char(c.b);
+            raw += char(i == kClear ? 0 : 255);
+        }
+    }
     std::string out = "\x89PNG\r\n\x1a\n";
     auto chunk = [&](const char *type, const std::string &data) {
         putBe32(out, std::uint32_t(data.size()));
@@ -245,7 +255,7 @@ std::string encodePng(const Canvas &icon)
     header += "\x08\x06"; // 8 bits, RGBA
     header += std::string(3, '\0');
     chunk("IHDR", header);
-    chunk("IDAT", z);
+    chunk("IDAT", zlibStored(raw));
     chunk("IEND", "");
     return out;
 }
@@ -289,51 +299,120 @@ const char *glyph(char c)
     return "...................................";
 }
 
-Canvas drawPicture()
+// Draws in the picture's own units, the pixels of the 96-dpi picture, at
+// `scale` pixels a unit. Every shape takes the pixels whose centres it
+// covers, so at scale 1 each lands on the very pixels the picture has always
+// had, and at 150% and 200% the shapes are drawn anew, not magnified.
+struct Painter
 {
-    Canvas pic(100, 41, Night);
-    constexpr double axis = 48; // the bird's middle; the box shows 97 columns
+    Canvas &canvas;
+    double scale;
 
-    // Wings, spread and raised, with ragged flight feathers on the lower edge.
+    // The first pixel whose centre lies at or past `u` units.
+    int edge(double u) const { return int(std::ceil(u * scale - 0.5)); }
+    // The box from (x0, y0) up to, not including, (x1, y1).
+    void fill(double x0, double y0, double x1, double y1, std::uint8_t c) const
+    {
+        canvas.rect(edge(x0), edge(y0), edge(x1) - 1, edge(y1) - 1, c);
+    }
+    void polygon(std::vector<std::pair<double, double>> points, std::uint8_t c) const
+    {
+        for (auto &[x, y] : points) {
+            x *= scale;
+            y *= scale;
+        }
+        canvas.polygon(points, c);
+    }
+    void ellipse(double cx, double cy, double rx, double ry, std::uint8_t c) const
+    {
+        canvas.ellipse(cx * scale, cy * scale, rx * scale, ry * scale, c);
+    }
+};
+
+constexpr double kAxis = 48; // the bird's middle; the box shows 97 columns
+
+// A line from (x0, y0) to (x1, y1), and its mirror image in the bird's axis,
+// pixel for pixel: squares stamped along it, each taking the pixel centres
+// in (point - side / 2, point + side / 2]; at scale 1 that is the one pixel
+// holding the point. The side is whole pixels, 1 at 150% too: a line of one
+// and a half would step between one and two.
+void featherLine(const Painter &p, double x0, double y0, double x1, double y1)
+{
+    const double s = p.scale, side = std::floor(s);
+    const int mirror = int(2 * kAxis * s) - 1;
+    auto span = [&](double point) {
+        return std::pair{int(std::floor(s * point - (side / 2 + 0.5))) + 1,
+                         int(std::floor(s * point + (side / 2 - 0.5)))};
+    };
+    for (double t = 0; t <= 1; t += 0.05 / s) {
+        const auto [left, right] = span(x0 + (x1 - x0) * t);
+        const auto [top, bottom] = span(y0 + (y1 - y0) * t);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                p.canvas.set(x, y, FeatherDark);
+                p.canvas.set(mirror - x, y, FeatherDark);
+            }
+    }
+}
+
+// Wings, spread and raised, with ragged flight feathers on the lower edge.
+void drawWings(const Painter &p)
+{
     const std::vector<std::pair<double, double>> leftWing = {
         {45, 10}, {36, 4}, {24, 1}, {12, 1}, {5, 4}, {10, 7}, {6, 9}, {12, 10}, {9, 13},
         {16, 13}, {14, 16}, {21, 16}, {20, 19}, {28, 18}, {34, 19}, {45, 17}};
-    auto mirrored = [&](std::vector<std::pair<double, double>> points) {
+    auto mirrored = [](std::vector<std::pair<double, double>> points) {
         for (auto &[x, y] : points)
-            x = 2 * axis - x;
+            x = 2 * kAxis - x;
         return points;
     };
-    pic.polygon(leftWing, Feather);
-    pic.polygon(mirrored(leftWing), Feather);
+    p.polygon(leftWing, Feather);
+    p.polygon(mirrored(leftWing), Feather);
     // Covert feathers: a lighter band along the top of each wing.
     const std::vector<std::pair<double, double>> leftCoverts = {
         {44, 10}, {36, 5}, {24, 2.5}, {13, 2.5}, {9, 4}, {20, 6}, {32, 8}, {44, 13}};
-    pic.polygon(leftCoverts, FeatherLight);
-    pic.polygon(mirrored(leftCoverts), FeatherLight);
+    p.polygon(leftCoverts, FeatherLight);
+    p.polygon(mirrored(leftCoverts), FeatherLight);
     // Dark lines between the flight feathers.
     for (auto [x0, y0, x1, y1] : {std::array{11.0, 5.0, 22.0, 9.0}, {13.0, 9.0, 24.0, 12.0},
                                   {17.0, 12.0, 27.0, 14.0}, {23.0, 15.0, 31.0, 16.0}})
-        for (double t = 0; t <= 1; t += 0.05) {
-            const int x = int(x0 + (x1 - x0) * t), y = int(y0 + (y1 - y0) * t);
-            pic.set(x, y, FeatherDark);
-            pic.set(int(2 * axis) - 1 - x, y, FeatherDark);
-        }
+        featherLine(p, x0, y0, x1, y1);
+}
 
-    // Tail, body, legs, head and hooked beak.
-    pic.polygon({{45, 21}, {42, 27}, {54, 27}, {51, 21}}, HeadWhite);
-    pic.ellipse(axis, 15, 4.5, 8, FeatherDark);
-    pic.ellipse(axis, 14, 3, 6, Feather);
-    for (int x : {45, 46, 50, 51})
-        pic.set(x, 23, Beak);
-    pic.ellipse(axis, 5.5, 3.2, 3.2, HeadWhite);
-    pic.set(47, 5, Night);                       // eye
-    pic.rect(49, 6, 51, 6, Beak);
-    pic.set(51, 7, Beak);
+// Tail, body, legs, head and hooked beak.
+void drawBody(const Painter &p)
+{
+    p.polygon({{45, 21}, {42, 27}, {54, 27}, {51, 21}}, HeadWhite);
+    p.ellipse(kAxis, 15, 4.5, 8, FeatherDark);
+    p.ellipse(kAxis, 14, 3, 6, Feather);
+    p.fill(45, 23, 47, 24, Beak);                // legs
+    p.fill(50, 23, 52, 24, Beak);
+    p.ellipse(kAxis, 5.5, 3.2, 3.2, HeadWhite);
+    p.fill(47, 5, 48, 6, Night);                 // eye
+    // At 96 dpi a bar of three pixels and one under its end; larger, a hook.
+    p.polygon({{49, 6}, {51, 6}, {52, 6.6}, {52.2, 7.6}, {51.8, 8.2}, {51, 7.2}, {49, 7}}, Beak);
+}
 
-    // "VARDOSA" in gold, each stroke two pixels wide, with a shadow below right.
+// The top pixel row of each of the lettering's rows. At 150% a row is a pixel
+// and a half, so the rows that hold the letters' bars (0, 3 and 6) take two
+// pixels and the others one: every bar is as thick as every other.
+int letterRowTop(const Painter &p, int top, int row)
+{
+    int y = p.edge(top);
+    for (int r = 0; r < row; ++r)
+        y += int(r % 3 == 0 ? std::ceil(p.scale) : std::floor(p.scale));
+    return y;
+}
+
+// "VARDOSA" in gold, each stroke two units wide, with a shadow below right
+// and a rule under it all.
+void drawLettering(const Painter &p)
+{
     const std::string word = "VARDOSA";
     const int letterWidth = 10, gap = 2, top = 30;
-    const int left = int(axis) - (int(word.size()) * (letterWidth + gap) - gap) / 2;
+    const int width = int(word.size()) * (letterWidth + gap) - gap;
+    const int left = int(kAxis) - width / 2;
+    const int shadow = int(std::floor(p.scale)); // in pixels: heavier looks bold
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < word.size(); ++i) {
             const char *g = glyph(word[i]);
@@ -342,31 +421,69 @@ Canvas drawPicture()
                     if (g[row * 5 + col] != '#')
                         continue;
                     const int x = left + int(i) * (letterWidth + gap) + col * 2;
-                    if (pass == 0) {
-                        pic.rect(x + 1, top + row + 1, x + 2, top + row + 1, GoldShadow);
-                    } else {
-                        const std::uint8_t c = row < 2 ? GoldLight : Gold;
-                        pic.rect(x, top + row, x + 1, top + row, c);
-                    }
+                    const int x0 = p.edge(x), x1 = p.edge(x + 2) - 1;
+                    const int y0 = letterRowTop(p, top, row);
+                    const int y1 = letterRowTop(p, top, row + 1) - 1;
+                    if (pass == 0)
+                        p.canvas.rect(x0 + shadow, y0 + shadow, x1 + shadow, y1 + shadow, GoldShadow);
+                    else
+                        p.canvas.rect(x0, y0, x1, y1, row < 2 ? GoldLight : Gold);
                 }
         }
-    pic.rect(left, top + 9, left + int(word.size()) * (letterWidth + gap) - gap - 1, top + 9, GoldShadow);
+    p.fill(left, top + 9, left + width, top + 10, GoldShadow);
+}
 
-    // Rounded corners: the transparent index lets the box's background show.
-    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}})
-        for (auto [fx, fy] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
-            pic.set(fx ? 99 - x : x, fy ? 40 - y : y, Transparent);
+// Rounded corners, a quarter circle of 4 units' radius: the transparent index
+// lets the box's background show. Measured from the bitmap's own corners, so
+// that at 150% the half pixel row at the bottom has them too.
+void roundCorners(Canvas &pic, double scale)
+{
+    const double r = 4 * scale;
+    for (int y = 0; y < r; ++y)
+        for (int x = 0; x < r; ++x) {
+            const double dx = r - (x + 0.5), dy = r - (y + 0.5);
+            if (dx * dx + dy * dy <= r * r)
+                continue;
+            for (auto [fx, fy] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
+                pic.set(fx ? pic.width - 1 - x : x, fy ? pic.height - 1 - y : y, Transparent);
+        }
+}
+
+// The picture at `scale` times 100 x 41, a pixel more where that ends in a
+// half: 150 x 62, so that it fills a box of 61.5 pixels rounded up.
+Canvas drawPicture(double scale)
+{
+    Canvas pic(int(std::ceil(100 * scale)), int(std::ceil(41 * scale)), Night);
+    const Painter painter{pic, scale};
+    drawWings(painter);
+    drawBody(painter);
+    drawLettering(painter);
+    roundCorners(pic, scale);
     return pic;
 }
 
-// GIF's variable-width LZW, written as data sub-blocks.
-std::string lzw(const std::vector<std::uint8_t> &indices)
+// GIF's data sub-blocks: 255 bytes at most each, and an empty one to end.
+std::string subBlocks(const std::string &data)
 {
-    constexpr int minCodeSize = 8, clear = 1 << minCodeSize, endOfData = clear + 1;
+    std::string out;
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    return out + char(0);
+}
+
+// GIF's variable-width LZW, written as data sub-blocks.
+// Codes of `width` bits packed least significant bit first, as GIF takes them.
+struct CodePacker
+{
     std::string packed;
     unsigned long buffer = 0;
-    int bits = 0, width = minCodeSize + 1, next = endOfData + 1;
-    auto emit = [&](int code) {
+    int bits = 0;
+
+    void emit(int code, int width)
+    {
         buffer |= (unsigned long)code << bits;
         bits += width;
         while (bits >= 8) {
@@ -374,7 +491,16 @@ std::string lzw(const std::vector<std::uint8_t> &indices)
             buffer >>= 8;
             bits -= 8;
         }
-    };
+    }
+    std::string finish() { return bits > 0 ? packed + char(buffer & 0xff) : packed; }
+};
+
+std::string lzw(const std::vector<std::uint8_t> &indices)
+{
+    constexpr int minCodeSize = 8, clear = 1 << minCodeSize, endOfData = clear + 1;
+    CodePacker packer;
+    int width = minCodeSize + 1, next = endOfData + 1;
+    auto emit = [&](int code) { packer.emit(code, width); };
     std::vector<std::array<int, 256>> table(4096);
     auto reset = [&] {
         for (auto &row : table)
@@ -404,18 +530,7 @@ std::string lzw(const std::vector<std::uint8_t> &indices)
     }
     emit(prefix);
     emit(endOfData);
-    if (bits > 0)
-        packed += char(buffer & 0xff);
-
-    std::string out;
-    out += char(minCodeSize);
-    for (size_t at = 0; at < packed.size(); at += 255) {
-        const std::string block = packed.substr(at, 255);
-        out += char(block.size());
-        out += block;
-    }
-    out += char(0);
-    return out;
+    return char(minCodeSize) + subBlocks(packer.finish());
 }
 
 std::string encodeGif(const Canvas &pic)
@@ -434,6 +549,33 @@ std::string encodeGif(const Canvas &pic)
     out += char(0);
     out += lzw(pic.pixels);
     out += char(0x3b);
+    return out;
+}
+
+// The picture as a Windows bitmap file, for the resource compiler's BITMAP
+// statement: BITMAPFILEHEADER, BITMAPINFOHEADER, 32-bit pixels. The rows go
+// bottom-up, the layout every loader takes (LoadImage refuses top-down rows
+// on current Windows); the alpha is premultiplied, as AlphaBlend takes it, so
+// the transparent index is all zeros and every other pixel is opaque.
+std::string encodeBmp(const Canvas &pic)
+{
+    const unsigned headers = 14 + 40, pixelBytes = unsigned(pic.width * pic.height * 4);
+    std::string out = "BM";
+    put32(out, headers + pixelBytes); put32(out, 0); put32(out, headers);
+    put32(out, 40); put32(out, unsigned(pic.width)); put32(out, unsigned(pic.height));
+    put16(out, 1); put16(out, 32); put32(out, 0); put32(out, pixelBytes); // BI_RGB
+    put32(out, 0); put32(out, 0); put32(out, 0); put32(out, 0);
+    const auto palette = picturePalette();
+    for (int y = pic.height - 1; y >= 0; --y)
+        for (int x = 0; x < pic.width; ++x) {
+            const std::uint8_t i = pic.at(x, y);
+            const Rgb c = palette[i];
+            if (i == Transparent)
+                out += std::string(4, '\0');
+            else {
+                out += char(c.b); out += char(c.g); out += char(c.r); out += char(0xff);
+            }
+        }
     return out;
 }
 
@@ -461,9 +603,17 @@ int main(int argc, char **argv)
     }
     const Canvas icon = drawIcon();
     const std::string image = encodeIconImage(icon);
-    if (!write(dir / "vardosa.ico", encodeIco(image)) || !write(dir / "vardosa.png", encodePng(icon))
-        || !write(dir / "icon-image.bin", image) || !write(dir / "icon-group.bin", encodeIconGroup(image))
-        || !write(dir / "picture.gif", encodeGif(drawPicture()))) {
+    bool written = write(dir / "vardosa.ico", encodeIco(image)) && write(dir / "vardosa.png", encodePng(icon))
+                   && write(dir / "icon-image.bin", image)
+                   && write(dir / "icon-group.bin", encodeIconGroup(image));
+    // The picture for 96, 144 and 192 dpi, named as Qt names device-pixel ratios.
+    for (auto [scale, suffix] : {std::pair{1.0, ""}, {1.5, "@1.5x"}, {2.0, "@2x"}}) {
+        const Canvas picture = drawPicture(scale);
+        const std::string name = std::string("picture") + suffix;
+        written = written && write(dir / (name + ".gif"), encodeGif(picture))
+                  && write(dir / (name + ".bmp"), encodeBmp(picture));
+    }
+    if (!written) {
         std::fprintf(stderr, "drawart: cannot write the images\n");
         return 1;
     }
