@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QtMath>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -823,14 +824,22 @@ void TestForm1::qtTextsInItalian()
     QCOMPARE(entryTexts(*menu).value(0), QStringLiteral("Undo"));
 }
 
+// At its natural size from the top-left corner, clipped to the box, in the
+// drawing made for the screen's pixel ratio: the suite runs at 1, and this
+// test again at 1.5 and 2 (see CMakeLists.txt).
 void TestForm1::pictureAtNaturalSizeClipped()
 {
     QLabel *box = label("Picture1");
+    const qreal ratio = box->devicePixelRatioF();
+    const QString drawing = ratio == 2 ? QStringLiteral(":/picture@2x.gif")
+        : ratio == 1.5                 ? QStringLiteral(":/picture@1.5x.gif")
+                                       : QStringLiteral(":/picture.gif");
+    QVERIFY2(ratio == 1 || ratio == 1.5 || ratio == 2, qPrintable(QString::number(ratio)));
     const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.size(), QSize(97, 41));
-    const QImage picture =
-        QImage(QStringLiteral(":/picture.gif")).convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(picture.size(), QSize(100, 41)); // the box cuts its three rightmost columns
+    const QImage picture = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
+    // The box is 97 x 41 at 1: the picture, 100 wide, loses its rightmost columns.
+    QCOMPARE(shot.size(), QSize(qCeil(97 * ratio), qCeil(41 * ratio)));
+    QCOMPARE(picture.size(), QSize(qRound(100 * ratio), qCeil(41 * ratio)));
     const QRgb background = box->palette().color(box->backgroundRole()).rgb();
     int transparent = 0;
     for (int y = 0; y < shot.height(); ++y)

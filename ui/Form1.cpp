@@ -115,6 +115,16 @@ double resultTextDrop(double points, const LineMeasure &lineHeight)
     return points < full ? (lineHeight(full) - lineHeight(points)) / 2 : 0.0;
 }
 
+int pictureScale(double scale)
+{
+    constexpr int kDrawn[] = {100, 150, 200};
+    // A scale a hair above a drawn one (a DPI that does not divide evenly) is that one.
+    for (int percent : kDrawn)
+        if (scale * 100 <= percent + 1)
+            return percent;
+    return kDrawn[std::size(kDrawn) - 1];
+}
+
 bool canCopy(std::u16string_view resultText) { return !resultText.empty(); }
 
 } // namespace ui

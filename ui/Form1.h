@@ -53,6 +53,11 @@ using LineMeasure = std::function<double(double points)>;
 // result font's own size rather than rising to the top.
 double resultTextDrop(double points, const LineMeasure &lineHeight);
 
+// The picture is drawn for 100%, 150% and 200%. At another scale the window
+// shows the smallest drawn above it, shrunk (shrinking blurs less than
+// enlarging does), or the largest; at 100% exactly the picture as drawn.
+int pictureScale(double scale); // percent
+
 // Whether the display's Copia item is enabled for the text it shows.
 bool canCopy(std::u16string_view resultText);
 

@@ -280,6 +280,17 @@ TEST(Form1Fit, aShrunkResultKeepsTheCentreOfAFullSizedOne)
     EXPECT_DOUBLE_EQ(ui::resultTextDrop(0.25, lineHeight), 14.0);
 }
 
+// Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio.
+TEST(Form1Picture, isTheDrawnScaleAtOrAboveTheWindowsOwn)
+{
+    const std::pair<double, int> cases[] = {
+        {96 / 96.0, 100}, {1.0, 100}, {120 / 96.0, 150}, {144 / 96.0, 150}, {1.75, 200},
+        {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},
+    };
+    for (const auto &[scale, percent] : cases)
+        EXPECT_EQ(ui::pictureScale(scale), percent) << "at a scale of " << scale;
+}
+
 TEST(Form1Copy, onlyAShownResultCanBeCopied)
 {
     EXPECT_FALSE(ui::canCopy(u""));

@@ -1,6 +1,7 @@
 #include "Form1Widget.h"
 
 #include "FailureText.h"
+#include "PictureBox.h"
 #include "QtStrings.h"
 #include "ResultDisplay.h"
 
@@ -42,20 +43,9 @@ QFont makeFont(const FontChoice &choice)
     return font;
 }
 
-// Drawn at its natural size from the top-left corner, clipped to the box.
 QWidget *makePicture(const ControlRow &c, QWidget &window)
 {
-    auto *box = new QLabel(&window);
-    box->setTextFormat(Qt::PlainText);
-    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (c.picture) {
-        const QPixmap picture(resourcePath(c.picture));
-        if (picture.isNull())
-            qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format "
-                     "plugin for it installed?", c.picture);
-        box->setPixmap(picture);
-    }
-    return box;
+    return new PictureBox(c.picture ? resourcePath(c.picture) : QString(), &window);
 }
 
 QWidget *makeField(const ControlRow &c, QWidget &window)

@@ -1,0 +1,30 @@
+// Picture1: the picture at its natural size from the top-left corner,
+// clipped to the box, in the drawing made for the screen's pixel ratio.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace ui {
+namespace qt {
+
+class PictureBox : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // `file` is the picture as drawn for 100%, a Qt resource.
+    PictureBox(const QString &file, QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void showDrawingForRatio();
+
+    QString m_file;
+    bool m_followsScreen = false;
+};
+
+} // namespace qt
+} // namespace ui
