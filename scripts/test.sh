@@ -17,8 +17,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@
 reports=$(/usr/bin/python3 -c '
 import json
 for preset in json.load(open("CMakePresets.json"))["testPresets"]:
-    if "outputJUnitFile" in preset:
-        print(preset["outputJUnitFile"].replace("${sourceDir}", "."))')
+    if "outputJUnitFile" in preset.get("output", {}):
+        print(preset["output"]["outputJUnitFile"].replace("${sourceDir}", "."))')
 # shellcheck disable=SC2086
 rm -f $reports
 
@@ -39,8 +39,9 @@ def counts(report):
     bad = sum(1 for c in cases if c.get("status") in ("fail", "notrun") or c.find("failure") is not None)
     return len(cases) - bad, bad
 
-reports = {p["name"]: p["outputJUnitFile"].replace("${sourceDir}", ".")
-           for p in json.load(open("CMakePresets.json"))["testPresets"] if "outputJUnitFile" in p}
+reports = {p["name"]: p["output"]["outputJUnitFile"].replace("${sourceDir}", ".")
+           for p in json.load(open("CMakePresets.json"))["testPresets"]
+           if "outputJUnitFile" in p.get("output", {})}
 passed = failed = 0
 stages = counts(reports["all"]) is not None
 if stages:
