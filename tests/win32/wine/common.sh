@@ -46,3 +46,21 @@ wine_env() {
     export WINEDEBUG=${VARDOSA_WINEDEBUG:--all}
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 }
+
+# Where session.sh notes the X server of a prefix's test session: the file
+# run.sh reads DISPLAY from.
+wine_session_file() {
+    echo "${1%/}/.vardosa-session"
+}
+
+# Starts the prefix's wineserver for a test session: in a session of its own
+# and with none of the caller's output, since it outlives whoever starts it.
+# It ends two minutes after the last Wine process, should nobody end it.
+wine_start_server() {
+    setsid "$WINESERVER" -p120 </dev/null >/dev/null 2>&1
+}
+
+# The locale a Wine process started now would take from the environment.
+wine_locale() {
+    env | grep -E '^(LANG|LANGUAGE|LC_[A-Z]+)=' | sort | tr '\n' ' '
+}

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix that the Windows build's tests run in:
-#   prefix.sh DIR          creates DIR as a prefix, or reuses the one already there
+#   prefix.sh DIR          makes DIR a prefix, or reuses the one already there
 #   prefix.sh --fresh DIR  throws an earlier prefix in DIR away first
 #   prefix.sh --stop DIR   ends DIR's wineserver (and with it every process in it)
-# Besides the prefix, DIR/locale receives the glibc locales that Wine needs to
-# follow LANG; nothing outside DIR changes. Safe to run again: a CTest fixture.
+# A prefix is a copy of DIR.template, which is made once per Wine version and
+# version of this script (wineboot takes some 15 s, a copy under one): so a
+# fresh prefix costs a second. Besides the prefix, DIR/locale receives the
+# glibc locales that Wine needs to follow LANG; nothing outside DIR and
+# DIR.template changes. Safe to run at the same time from several processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -16,74 +19,95 @@ case ${1:-} in
 --stop) stop=1; shift ;;
 esac
 [ $# -eq 1 ] || { echo "usage: $0 [--fresh|--stop] DIR" >&2; exit 2; }
-mkdir -p "$1"
+dir=${1%/}
+mkdir -p "$dir"
 wine_find_tools
-wine_env "$1"
 
 if [ $stop -eq 1 ]; then
-    "$WINESERVER" -k 2>/dev/null || true
+    (wine_env "$dir" && "$WINESERVER" -k 2>/dev/null) || true
     exit 0
 fi
 
-exec 9>"$WINEPREFIX/.lock"
-flock 9
-
-stamp=$WINEPREFIX/.vardosa-prefix
 want="$("$WINE64" --version) $(md5sum <"$0" | cut -d' ' -f1)"
-if [ $fresh -eq 0 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+holds() { [ -f "$1/.vardosa-prefix" ] && [ "$(cat "$1/.vardosa-prefix")" = "$want" ]; }
+
+# Empties a folder that is empty or holds a prefix, after ending its
+# wineserver; any other folder is left alone.
+clear_prefix() {
+    if [ -n "$(ls -A "$1" | grep -v '^\.lock$' || true)" ]; then
+        if [ ! -f "$1/system.reg" ] && [ ! -f "$1/.vardosa-prefix" ]; then
+            echo "$1 is neither empty nor a Wine prefix; not touching it" >&2
+            exit 1
+        fi
+        (wine_env "$1" && "$WINESERVER" -k 2>/dev/null; "$WINESERVER" -w 2>/dev/null) || true
+        find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec rm -rf {} +
+    fi
+}
+
+make_template() ( # folder
+    wine_env "$1"
+    start=$(date +%s%N)
+    # No window is needed to make a prefix; without a display the tools that
+    # want one give up quietly instead of waiting for it.
+    env -u DISPLAY -u WAYLAND_DISPLAY "$WINE64" wineboot --init >/dev/null 2>&1
+    "$WINESERVER" -w
+
+    # Debian's Wine looks for its own fonts only in the prefix, so without
+    # these a dialog has no Tahoma (the message box and "MS Shell Dlg"
+    # stand-in) and text falls back to whatever fontconfig offers, in other
+    # sizes.
+    fonts=$WINEPREFIX/drive_c/windows/Fonts
+    mkdir -p "$fonts"
+    shipped=$(dpkg -L fonts-wine 2>/dev/null | grep -iE '\.ttf$' || true)
+    [ -n "$shipped" ] || shipped=$(ls /usr/share/wine/fonts/*.ttf 2>/dev/null || true)
+    if [ -z "$shipped" ]; then
+        echo "warning: no Wine fonts found (Debian package fonts-wine)" >&2
+    else
+        # shellcheck disable=SC2086
+        cp -f $shipped "$fonts/"
+    fi
+
+    # A crash would otherwise open winedbg's dialog and hold the test until
+    # its timeout; with the dialog off the backtrace goes to the console.
+    env -u DISPLAY "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$WINESERVER" -w
+
+    # Wine takes its locale from LC_ALL/LC_MESSAGES/LANG through glibc, which
+    # falls back to C for a locale it has not got compiled: build ours here,
+    # so that LANG=it_IT.UTF-8 works without touching the system's locales.
+    mkdir -p "$LOCPATH"
+    for loc in it_IT en_US C; do
+        [ -d "$LOCPATH/$loc.UTF-8" ] && continue
+        # localedef exits 1 on mere warnings; the folder it writes is what counts.
+        localedef -i "$loc" -f UTF-8 "$LOCPATH/$loc.UTF-8" >/dev/null 2>&1 || true
+        if [ ! -f "$LOCPATH/$loc.UTF-8/LC_NUMERIC" ]; then
+            echo "could not build the locale $loc.UTF-8 (Debian package locales)" >&2
+            exit 1
+        fi
+    done
+
+    echo "$want" >"$WINEPREFIX/.vardosa-prefix"
+    ms=$((($(date +%s%N) - start) / 1000000))
+    printf 'Wine prefix template ready in %s (%d.%03d s)\n' "$WINEPREFIX" $((ms / 1000)) $((ms % 1000))
+)
+
+exec 9>"$dir/.lock"
+flock 9
+if [ $fresh -eq 0 ] && holds "$dir"; then
     exit 0
 fi
 
-# Only a folder that is empty or holds a prefix is ever cleared.
-if [ -n "$(ls -A "$WINEPREFIX" | grep -v '^\.lock$' || true)" ]; then
-    if [ ! -f "$WINEPREFIX/system.reg" ] && [ ! -f "$stamp" ]; then
-        echo "$WINEPREFIX is neither empty nor a Wine prefix; not touching it" >&2
-        exit 1
+template=$dir.template
+mkdir -p "$template"
+(
+    exec 8>"$template/.lock"
+    flock 8
+    if ! holds "$template"; then
+        clear_prefix "$template"
+        make_template "$template"
     fi
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINESERVER" -w 2>/dev/null || true
-    find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name .lock -exec rm -rf {} +
-fi
-
-start=$(date +%s%N)
-# No window is needed to make a prefix; without a display the tools that
-# want one give up quietly instead of waiting for it.
-env -u DISPLAY -u WAYLAND_DISPLAY "$WINE64" wineboot --init >/dev/null 2>&1
-"$WINESERVER" -w
-
-# Debian's Wine looks for its own fonts only in the prefix, so without these
-# a dialog has no Tahoma (the message box and "MS Shell Dlg" stand-in) and
-# text falls back to whatever fontconfig offers, in other sizes.
-fonts=$WINEPREFIX/drive_c/windows/Fonts
-mkdir -p "$fonts"
-shipped=$(dpkg -L fonts-wine 2>/dev/null | grep -iE '\.ttf$' || true)
-[ -n "$shipped" ] || shipped=$(ls /usr/share/wine/fonts/*.ttf 2>/dev/null || true)
-if [ -z "$shipped" ]; then
-    echo "warning: no Wine fonts found (Debian package fonts-wine)" >&2
-else
-    # shellcheck disable=SC2086
-    cp -f $shipped "$fonts/"
-fi
-
-# A crash would otherwise open winedbg's dialog and hold the test until its
-# timeout; with the dialog off the backtrace goes to the console instead.
-env -u DISPLAY "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-"$WINESERVER" -w
-
-# Wine takes its locale from LC_ALL/LC_MESSAGES/LANG through glibc, which
-# falls back to C for a locale it has not got compiled: build ours here, so
-# that LANG=it_IT.UTF-8 works without touching the system's locales.
-mkdir -p "$LOCPATH"
-for loc in it_IT en_US C; do
-    [ -d "$LOCPATH/$loc.UTF-8" ] && continue
-    # localedef exits 1 on mere warnings; the folder it writes is what counts.
-    localedef -i "$loc" -f UTF-8 "$LOCPATH/$loc.UTF-8" >/dev/null 2>&1 || true
-    if [ ! -f "$LOCPATH/$loc.UTF-8/LC_NUMERIC" ]; then
-        echo "could not build the locale $loc.UTF-8 (Debian package locales)" >&2
-        exit 1
-    fi
-done
-
-echo "$want" >"$stamp"
-ms=$((($(date +%s%N) - start) / 1000000))
-printf 'Wine prefix ready in %s (%d.%03d s)\n' "$WINEPREFIX" $((ms / 1000)) $((ms % 1000))
+)
+clear_prefix "$dir"
+# The prefix holds no path of its own (drive c: is a relative link), so a
+# copy is a prefix in its own right.
+cp -a "$template/." "$dir/"

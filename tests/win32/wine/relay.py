@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Runs a command with stdout and stderr of its own and copies them to ours,
+returning as soon as the command itself ends:  relay.py command [args...]
+
+Wine hands a process's stderr (and often stdout) on to every process it
+starts in the background: the wineserver, services.exe, rpcss.exe,
+explorer.exe. Those outlive the program, so whoever reads the program's
+output (CTest, a $(...) in a script) would see the end of it only when the
+last of them ends. Here they inherit our pipes, which nobody waits on: when
+the command ends, what it wrote is already in them, so we drain what is
+there and leave. The exit code is the command's (128 + N for signal N).
+"""
+import os
+import select
+import signal
+import subprocess
+import sys
+
+
+def write_all(fd, data):
+    try:
+        while data:
+            data = data[os.write(fd, data):]
+    except OSError:
+        pass  # our reader went away; the command still runs to its end
+
+
+def main():
+    child = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda number, _frame: child.send_signal(number))
+    targets = {child.stdout.fileno(): 1, child.stderr.fileno(): 2}
+    ended = False
+    while targets:
+        ended = ended or child.poll() is not None
+        try:
+            ready, _, _ = select.select(list(targets), [], [], 0 if ended else 0.2)
+        except InterruptedError:
+            continue
+        if ended and not ready:
+            break  # all the command wrote is copied; the rest is its heirs'
+        for fd in ready:
+            data = os.read(fd, 65536)
+            if data:
+                write_all(targets[fd], data)
+            else:
+                del targets[fd]
+    code = child.wait()
+    sys.exit(128 - code if code < 0 else code)
+
+
+if __name__ == "__main__":
+    main()
