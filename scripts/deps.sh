@@ -25,7 +25,7 @@ ensure_packages() {
 }
 
 # Building and running the program.
-BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev qt6-translations-l10n fonts-liberation2
+BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations-l10n fonts-liberation2
     fonts-dejavu-core)
 # The test suite on top of that: GoogleTest, the MPFR reference, the MinGW
 # resource compiler (and its preprocessor), the desktop-file and AppStream

@@ -10,7 +10,7 @@ ensure_packages "${BUILD_PACKAGES[@]}"
 if [ -f build/CMakeCache.txt ]; then
     cmake -S . -B build >/dev/null
 else
-    cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
+    cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build build --target VARDOSA -j"$(nproc)"
 
