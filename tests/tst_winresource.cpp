@@ -200,7 +200,7 @@ void TestWinResource::manifestAndPicture()
     for (const Resource &r : m_resources) {
         if (r.type == kRtManifest && r.id == 1)
             manifest = &r;
-        if (r.type == kRtRcData && r.name == u"PICTURE.GIF") // names are stored upper-cased
+        if (r.type == kRtRcData && r.id == 2) // the picture
             picture = &r;
     }
     QVERIFY(manifest);

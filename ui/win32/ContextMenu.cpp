@@ -12,7 +12,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -40,41 +40,67 @@ UINT track(HMENU menu, HWND owner, POINT at)
                                  at.x, at.y, owner, nullptr));
 }
 
-// The items and their states as EDIT's own menu has them.
+// What EDIT's own menu decides its items' states from.
+struct EditState
+{
+    bool readOnly, password, selection, canUndo, canPaste, allSelected;
+};
+
+EditState editState(HWND field)
+{
+    const LONG style = GetWindowLongW(field, GWL_STYLE);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const DWORD length = DWORD(GetWindowTextLengthW(field));
+    return {bool(style & ES_READONLY),
+            bool(style & ES_PASSWORD),
+            start != end,
+            SendMessageW(field, EM_CANUNDO, 0, 0) != 0,
+            IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE,
+            start == 0 && end == length};
+}
+
+// Each item, in the menu's order (0: a separator), with the message that
+// carries it out and whether EDIT would enable it.
+struct EditItem
+{
+    Command command;
+    const wchar_t *text;
+    UINT message;
+    bool (*enabled)(const EditState &);
+};
+constexpr EditItem kEditItems[] = {
+    {Undo, L"&Annulla", WM_UNDO, [](const EditState &s) { return !s.readOnly && s.canUndo; }},
+    {Command(0), nullptr, 0, nullptr},
+    {Cut, L"&Taglia", WM_CUT, [](const EditState &s) { return s.selection && !s.readOnly && !s.password; }},
+    {Copy, L"&Copia", WM_COPY, [](const EditState &s) { return s.selection && !s.password; }},
+    {Paste, L"&Incolla", WM_PASTE, [](const EditState &s) { return !s.readOnly && s.canPaste; }},
+    {Delete, L"&Elimina", WM_CLEAR, [](const EditState &s) { return s.selection && !s.readOnly; }},
+    {Command(0), nullptr, 0, nullptr},
+    {SelectAll, L"&Seleziona tutto", EM_SETSEL, [](const EditState &s) { return !s.allSelected; }},
+};
+
 void showEditMenu(HWND field, POINT at)
 {
     // As EDIT does, the field a menu is opened on takes the focus first: the
     // commands act on its selection.
     if (GetFocus() != field)
         SetFocus(field);
-    const LONG style = GetWindowLongW(field, GWL_STYLE);
-    const bool readOnly = style & ES_READONLY;
-    const bool password = style & ES_PASSWORD;
-    DWORD start = 0, end = 0;
-    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const bool selection = start != end;
-    const DWORD length = DWORD(GetWindowTextLengthW(field));
-
+    const EditState state = editState(field);
     Menu menu(CreatePopupMenu());
     if (!menu)
         return;
-    append(menu.get(), Undo, L"&Annulla", !readOnly && SendMessageW(field, EM_CANUNDO, 0, 0));
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    append(menu.get(), Cut, L"&Taglia", selection && !readOnly && !password);
-    append(menu.get(), Copy, L"&Copia", selection && !password);
-    append(menu.get(), Paste, L"&Incolla", !readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT));
-    append(menu.get(), Delete, L"&Elimina", selection && !readOnly);
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    append(menu.get(), SelectAll, L"&Seleziona tutto", start != 0 || end != length);
-
-    switch (track(menu.get(), field, at)) {
-    case Undo: SendMessageW(field, WM_UNDO, 0, 0); break;
-    case Cut: SendMessageW(field, WM_CUT, 0, 0); break;
-    case Copy: SendMessageW(field, WM_COPY, 0, 0); break;
-    case Paste: SendMessageW(field, WM_PASTE, 0, 0); break;
-    case Delete: SendMessageW(field, WM_CLEAR, 0, 0); break;
-    case SelectAll: SendMessageW(field, EM_SETSEL, 0, -1); break;
+    for (const EditItem &item : kEditItems) {
+        if (item.text)
+            append(menu.get(), item.command, item.text, item.enabled(state));
+        else
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
     }
+    const UINT chosen = track(menu.get(), field, at);
+    for (const EditItem &item : kEditItems)
+        if (item.text && item.command == chosen)
+            // EM_SETSEL's 0, -1 is the whole text; the other messages take no parameters.
+            SendMessageW(field, item.message, 0, item.message == EM_SETSEL ? -1 : 0);
 }
 
 LRESULT CALLBACK editMenuProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
@@ -105,12 +131,12 @@ bool giveItalianEditMenu(HWND field)
     return SetWindowSubclass(field, editMenuProcedure, kEditMenuSubclass, 0);
 }
 
-void showCopyMenu(HWND owner, POINT screen, std::wstring_view text)
+void showCopyMenu(HWND owner, POINT screen, std::wstring_view text, bool enabled)
 {
     Menu menu(CreatePopupMenu());
     if (!menu)
         return;
-    append(menu.get(), Copy, L"&Copia", !text.empty());
+    append(menu.get(), Copy, L"&Copia", enabled);
     if (track(menu.get(), owner, screen) == Copy && !copyToClipboard(owner, text))
         MessageBeep(MB_ICONWARNING);
 }
@@ -158,4 +184,4 @@ bool copyToClipboard(HWND owner, std::wstring_view text)
     return placed;
 }
 
-} // namespace ui
+} // namespace ui::win32

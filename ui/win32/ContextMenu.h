@@ -7,15 +7,15 @@
 
 #include <string_view>
 
-namespace ui {
+namespace ui::win32 {
 
 // Gives the EDIT `field` the Italian editing menu: Annulla, Taglia, Copia,
 // Incolla, Elimina, Seleziona tutto, each enabled when EDIT's own would be.
 bool giveItalianEditMenu(HWND field);
 
-// The "Copia" menu at `screen` for the text `text`, owned by `owner`; the
-// text goes onto the clipboard when the item is chosen. Greyed for no text.
-void showCopyMenu(HWND owner, POINT screen, std::wstring_view text);
+// The "Copia" menu at `screen`, owned by `owner`: `text` goes onto the
+// clipboard when the item is chosen; greyed unless `enabled`.
+void showCopyMenu(HWND owner, POINT screen, std::wstring_view text, bool enabled);
 
 // Where a context menu of `control` opens: the point of the click, or the
 // middle of the control when the keyboard (Shift+F10, the menu key) asked,
@@ -26,4 +26,4 @@ POINT contextMenuPoint(HWND control, LPARAM lParam);
 // held by another program or memory runs out.
 bool copyToClipboard(HWND owner, std::wstring_view text);
 
-} // namespace ui
+} // namespace ui::win32

@@ -2,12 +2,11 @@
 // that the same executable runs on every Windows from 7 on.
 #include "Toolkit.h"
 
-#include <wincodec.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -19,6 +18,9 @@ struct DpiFunctions
     BOOL(WINAPI *adjustWindowRectExForDpi)(RECT *, DWORD, BOOL, DWORD, UINT) = nullptr;
     BOOL(WINAPI *systemParametersInfoForDpi)(UINT, UINT, void *, UINT, UINT) = nullptr;
     int(WINAPI *getSystemMetricsForDpi)(int, UINT) = nullptr;
+    BOOL(WINAPI *enableNonClientDpiScaling)(HWND) = nullptr;
+    DPI_AWARENESS_CONTEXT(WINAPI *getThreadDpiAwarenessContext)() = nullptr;
+    BOOL(WINAPI *areDpiAwarenessContextsEqual)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT) = nullptr;
 };
 
 template <typename Function>
@@ -38,6 +40,9 @@ const DpiFunctions &dpiFunctions()
             lookUp(user32, "AdjustWindowRectExForDpi", f.adjustWindowRectExForDpi);
             lookUp(user32, "SystemParametersInfoForDpi", f.systemParametersInfoForDpi);
             lookUp(user32, "GetSystemMetricsForDpi", f.getSystemMetricsForDpi);
+            lookUp(user32, "EnableNonClientDpiScaling", f.enableNonClientDpiScaling);
+            lookUp(user32, "GetThreadDpiAwarenessContext", f.getThreadDpiAwarenessContext);
+            lookUp(user32, "AreDpiAwarenessContextsEqual", f.areDpiAwarenessContextsEqual);
         }
         return f;
     }();
@@ -102,10 +107,21 @@ int systemMetric(int index, UINT dpi)
     return GetSystemMetrics(index);
 }
 
-RECT scaledRect(int left, int top, int width, int height, UINT dpi)
+void enableNonClientDpiScaling(HWND window)
 {
-    return RECT{twipsToPixels(left, dpi), twipsToPixels(top, dpi),
-                twipsToPixels(left + width, dpi), twipsToPixels(top + height, dpi)};
+    const DpiFunctions &f = dpiFunctions();
+    if (!f.enableNonClientDpiScaling || !f.getThreadDpiAwarenessContext
+        || !f.areDpiAwarenessContextsEqual)
+        return;
+    if (f.areDpiAwarenessContextsEqual(f.getThreadDpiAwarenessContext(),
+                                       DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
+        f.enableNonClientDpiScaling(window);
+}
+
+RECT scaledRect(const ControlRow &c, UINT dpi)
+{
+    return RECT{twipsToPixels(c.left, dpi), twipsToPixels(c.top, dpi),
+                twipsToPixels(c.left + c.width, dpi), twipsToPixels(c.top + c.height, dpi)};
 }
 
 Font dialogFont(UINT dpi)
@@ -127,16 +143,16 @@ Font dialogFont(UINT dpi)
     return makeFont(L"MS Shell Dlg", 8, dpi);
 }
 
-std::wstring installedFamily(const char *families)
+std::wstring installedFamily(std::u16string_view families)
 {
-    const std::wstring list = widen(families);
+    const std::wstring_view list = wide(families);
     ScreenDc screen;
     std::wstring first;
     for (size_t at = 0; at <= list.size();) {
         size_t end = list.find(L',', at);
         if (end == list.npos)
             end = list.size();
-        std::wstring family = trimmed(std::wstring_view(list).substr(at, end - at));
+        std::wstring family = trimmed(list.substr(at, end - at));
         if (first.empty())
             first = family;
         if (screen.get() && familyInstalled(screen.get(), family))
@@ -182,87 +198,11 @@ int wrappedHeight(HFONT font, std::wstring_view text, int width)
     return extent.bottom;
 }
 
-Picture loadPictureResource(HMODULE module, const wchar_t *name)
+std::wstring windowText(HWND window)
 {
-    HRSRC found = FindResourceW(module, name, RT_RCDATA);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    auto *bytes = static_cast<BYTE *>(loaded ? LockResource(loaded) : nullptr);
-    const DWORD size = found ? SizeofResource(module, found) : 0;
-    if (!bytes || size == 0)
-        return {};
-
-    // COM only for as long as the decoding takes: CoUninitialize unloads the
-    // DLLs the thread loaded (the decoder's is about a megabyte), and the
-    // program keeps the pixels alone. The objects go before the apartment
-    // does. (Wine 8 keeps windowscodecs loaded, against the documentation.)
-    const ComApartment com;
-    IWICImagingFactory *rawFactory = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void **>(&rawFactory))))
-        return {};
-    const ComPtr<IWICImagingFactory> factory(rawFactory);
-    IWICStream *rawStream = nullptr;
-    if (FAILED(factory->CreateStream(&rawStream)))
-        return {};
-    const ComPtr<IWICStream> stream(rawStream);
-    IWICBitmapDecoder *rawDecoder = nullptr;
-    IWICBitmapFrameDecode *rawFrame = nullptr;
-    if (FAILED(stream->InitializeFromMemory(bytes, size))
-        || FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr,
-                                                   WICDecodeMetadataCacheOnDemand, &rawDecoder)))
-        return {};
-    const ComPtr<IWICBitmapDecoder> decoder(rawDecoder);
-    if (FAILED(decoder->GetFrame(0, &rawFrame)))
-        return {};
-    const ComPtr<IWICBitmapFrameDecode> frame(rawFrame);
-    // Premultiplied, as AlphaBlend takes it; the GIF's transparent index
-    // becomes alpha 0.
-    IWICFormatConverter *rawConverter = nullptr;
-    if (FAILED(factory->CreateFormatConverter(&rawConverter)))
-        return {};
-    const ComPtr<IWICFormatConverter> converter(rawConverter);
-    UINT width = 0, height = 0;
-    if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom))
-        || FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0)
-        return {};
-
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = LONG(width);
-    info.bmiHeader.biHeight = -LONG(height); // top-down, as WIC's rows are
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *pixels = nullptr;
-    Picture picture;
-    picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (!picture.bitmap
-        || FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
-                                        static_cast<BYTE *>(pixels))))
-        return {};
-    picture.size = SIZE{LONG(width), LONG(height)};
-    return picture;
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
 }
 
-void Picture::draw(HDC dc, int x, int y, UINT dpi) const
-{
-    if (!bitmap)
-        return;
-    const MemoryDc source(CreateCompatibleDC(dc));
-    if (!source)
-        return;
-    const Selection selected(source.get(), bitmap.get());
-    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, scaledPixels(size.cx, dpi), scaledPixels(size.cy, dpi), source.get(), 0,
-                  0, size.cx, size.cy, blend);
-}
-
-std::wstring widen(const char *utf8)
-{
-    const std::u16string text = tableText(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
-} // namespace ui
+} // namespace ui::win32

@@ -1,6 +1,6 @@
 // The thin layer over Win32 that Form1 is built from: owners for GDI and COM
 // handles, DPI queries that work on old and new Windows alike, the table's
-// twips scaled to pixels, fonts and the decoded picture.
+// twips scaled to pixels, and fonts.
 #pragma once
 
 #include "FormDescription.h"
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace ui {
+namespace ui::win32 {
 
 struct GdiObjectDeleter
 {
@@ -100,15 +100,15 @@ UINT windowDpi(HWND window);
 bool adjustWindowRect(RECT &rect, DWORD style, DWORD exStyle, UINT dpi);
 // GetSystemMetricsForDpi where it exists, else GetSystemMetrics.
 int systemMetric(int index, UINT dpi);
+// For WM_NCCREATE: a thread that is per-monitor aware in the first version
+// only (Windows 10 1607) scales the title bar and menus at a change of DPI
+// only when asked; version 2 does it unasked, older systems cannot.
+void enableNonClientDpiScaling(HWND window);
 
 // The one scaling of the table: twips to pixels at `dpi`. Edges are scaled,
 // not sizes, so that neighbouring controls never gain a gap or an overlap.
 inline int twipsToPixels(int twips, UINT dpi) { return MulDiv(twips, int(dpi), 1440); }
-RECT scaledRect(int left, int top, int width, int height, UINT dpi);
-inline RECT scaledRect(const ControlRow &c, UINT dpi)
-{
-    return scaledRect(c.left, c.top, c.width, c.height, dpi);
-}
+RECT scaledRect(const ControlRow &c, UINT dpi);
 // Pixels given at 96 dpi, at `dpi`.
 inline int scaledPixels(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kBaseDpi)); }
 
@@ -117,7 +117,7 @@ inline int scaledPixels(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), 
 Font dialogFont(UINT dpi);
 // The first installed family of a comma-separated list; the first of the
 // list when none is, so that the font mapper picks its nearest.
-std::wstring installedFamily(const char *families);
+std::wstring installedFamily(std::u16string_view families);
 // `family` at `points` (fractions allowed) for `dpi`, regular weight.
 Font makeFont(const std::wstring &family, double points, UINT dpi);
 // The width in pixels of `text` on one line in `font`.
@@ -126,27 +126,17 @@ int textWidth(HFONT font, std::wstring_view text);
 // STATIC with SS_LEFT | SS_NOPREFIX lays it out.
 int wrappedHeight(HFONT font, std::wstring_view text, int width);
 
-// A picture, decoded once into a bitmap of the program's own: 32 bits with
-// premultiplied alpha, its pixels pixels at 96 dpi.
-struct Picture
-{
-    Bitmap bitmap;
-    SIZE size = {0, 0};
-
-    explicit operator bool() const { return bool(bitmap); }
-    // At (x, y), scaled from 96 dpi to `dpi`, blended over what is there.
-    void draw(HDC dc, int x, int y, UINT dpi) const;
-};
-
-// An RCDATA resource of `module` decoded by the Windows Imaging Component
-// (GIF, PNG, JPEG, BMP, ICO); empty when missing or undecodable.
-Picture loadPictureResource(HMODULE module, const wchar_t *name);
-
-inline const wchar_t *wide(const std::u16string &text)
+// The UTF-16 of the table as Windows' WCHAR text, which it is already.
+inline std::wstring_view wide(std::u16string_view text)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' WCHAR is UTF-16");
-    return reinterpret_cast<const wchar_t *>(text.c_str());
+    return {reinterpret_cast<const wchar_t *>(text.data()), text.size()};
 }
-std::wstring widen(const char *utf8);
+inline std::u16string_view utf16(std::wstring_view text)
+{
+    return {reinterpret_cast<const char16_t *>(text.data()), text.size()};
+}
+// A window's whole text.
+std::wstring windowText(HWND window);
 
-} // namespace ui
+} // namespace ui::win32

@@ -1,13 +1,13 @@
 // VARDOSA.exe's entry point: the window, shown, and the message loop with the
-// dialog manager's keyboard navigation.
-#include "Form1.h"
+// dialog manager's keyboard.
+#include "Form1Dialog.h"
 
 #include <exception>
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
     try {
-        ui::Form1 form(ui::reportFailure, instance);
+        ui::win32::Form1 form(ui::win32::showWarning, instance);
         ShowWindow(form.hwnd(), show);
         UpdateWindow(form.hwnd());
         MSG message;

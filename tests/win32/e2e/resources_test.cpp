@@ -223,9 +223,9 @@ void checkManifest(HMODULE module, const std::wstring &exe)
 
 void checkPicture(HMODULE module)
 {
-    Blob picture = resource(module, L"PICTURE.GIF", RT_RCDATA);
+    Blob picture = resource(module, MAKEINTRESOURCEW(2), RT_RCDATA);
     check(picture.size > 6 && std::memcmp(picture.data, "GIF89a", 6) == 0,
-          "RCDATA PICTURE.GIF is a GIF89a image", std::to_string(picture.size) + " bytes");
+          "RCDATA 2 is a GIF89a image", std::to_string(picture.size) + " bytes");
 }
 
 } // namespace

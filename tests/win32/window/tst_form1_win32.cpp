@@ -1,19 +1,17 @@
-// The Win32 window as a user meets it: the controls at the table's places in
-// their standard classes, captions shown whole, focus and Tab, the result of
-// a click and of a failure, the fitted result, the picture, Enter and Escape,
-// the context menus, and the layout after a change of DPI. Drawing is checked
-// on pixels the controls paint through WM_PRINTCLIENT, as they paint the
-// screen; a menu is read from inside its own loop, by a timer.
-#include "Form1.h"
+// The Win32 window as a user meets it, in-process: the controls at the
+// places tests/form1_expected.h gives in their standard classes, captions
+// shown whole, focus and Tab, what the dialog manager does with Enter and
+// Escape, the result of a click and of a failure, the fitted result, the
+// picture, the context menus, and the layout after a change of DPI. Drawing
+// is checked on pixels the controls paint through WM_PRINTCLIENT, as they
+// paint the screen; a menu is read from inside its own loop, by a timer.
+#include "Form1Dialog.h"
 
-#include "FormDescription.h"
 #include "kgm.h"
+#include "win32_test_util.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,67 +19,9 @@
 
 namespace {
 
-using calc::CalcFailure;
-using ui::ControlKind;
-using ui::ControlRow;
-using ui::Form1;
-
-const ControlRow &row(const char *name)
-{
-    for (const ControlRow &c : ui::form1Description().controls)
-        if (std::strcmp(c.name, name) == 0)
-            return c;
-    throw std::logic_error(name);
-}
-
-std::wstring widen(const char *utf8)
-{
-    std::wstring text(std::strlen(utf8) + 1, L'\0');
-    text.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), int(text.size()))) - 1);
-    return text;
-}
-
-std::wstring textOf(HWND window)
-{
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-    return text;
-}
-
-std::wstring className(HWND window)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(window, name, 256);
-    std::wstring text = name;
-    // Common Controls 6 may report its versioned name, "6.0.…!Button".
-    const auto bang = text.rfind(L'!');
-    return bang == text.npos ? text : text.substr(bang + 1);
-}
-
-RECT rectInParent(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
-    return r;
-}
-
-// The table's rectangle in pixels at `dpi`, rounded edge by edge.
-RECT tableRect(const ControlRow &c, UINT dpi)
-{
-    auto px = [dpi](int twips) { return int(std::lround(twips * double(dpi) / 1440.0)); };
-    return RECT{px(c.left), px(c.top), px(c.left + c.width), px(c.top + c.height)};
-}
-
-::testing::AssertionResult sameRect(const RECT &got, const RECT &want)
-{
-    if (EqualRect(&got, &want))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << got.left << ',' << got.top << ")-(" << got.right << ',' << got.bottom
-           << "), want (" << want.left << ',' << want.top << ")-(" << want.right << ','
-           << want.bottom << ')';
-}
+using ui::ControlId;
+using ui::win32::Form1;
+using namespace win32test;
 
 LOGFONTW fontOf(HWND window)
 {
@@ -92,7 +32,7 @@ LOGFONTW fontOf(HWND window)
 }
 
 // The control's client area as it paints itself, one COLORREF per pixel.
-struct Picture
+struct Painted
 {
     int width = 0, height = 0;
     std::vector<COLORREF> pixels;
@@ -139,11 +79,11 @@ struct Picture
     }
 };
 
-Picture paint(HWND control)
+Painted paint(HWND control)
 {
     RECT client;
     GetClientRect(control, &client);
-    Picture picture;
+    Painted picture;
     picture.width = client.right;
     picture.height = client.bottom;
     BITMAPINFO info = {};
@@ -196,27 +136,12 @@ int lineHeight(HWND label)
     return metrics.tmHeight;
 }
 
-// A caption that needs more lines than its box holds in the dialog font
-// grows downwards, exactly as far as it needs; every other box is as drawn.
-RECT withCaptionRoom(HWND control, const ControlRow &c, RECT box)
-{
-    if (c.kind == ControlKind::Label && c.look == ui::Look::Default)
-        box.bottom = std::max(box.bottom, box.top + wrappedExtent(control, box.right - box.left).bottom);
-    return box;
-}
-
-// What a context menu showed, read while it was open.
-struct MenuSeen
-{
-    bool opened = false;
-    std::vector<std::wstring> texts; // as given, with the "&"; "" for a separator
-    std::string enabled;             // per item: 1 enabled, 0 greyed, - a separator
-    HWND focus = nullptr;
-};
-
+// A menu read while it was open, and where the focus was meanwhile.
 struct MenuVisit
 {
+    bool opened = false;
     MenuSeen seen;
+    HWND focus = nullptr;
     WPARAM choice; // a character, as typed; 0: Escape
 };
 MenuVisit *menuVisit = nullptr;
@@ -244,17 +169,9 @@ void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
     if (!menuVisit || !popup)
         return;
     KillTimer(nullptr, timer);
-    MenuSeen &seen = menuVisit->seen;
-    seen.opened = true;
-    seen.focus = GetFocus();
-    auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        wchar_t text[128] = {};
-        GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
-        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        seen.texts.push_back(text);
-        seen.enabled += (state & MF_SEPARATOR) ? '-' : (state & (MF_GRAYED | MF_DISABLED)) ? '0' : '1';
-    }
+    menuVisit->opened = true;
+    menuVisit->focus = GetFocus();
+    menuVisit->seen = menuItems(popup).value_or(MenuSeen{});
     if (menuVisit->choice)
         PostMessageW(popup, WM_CHAR, menuVisit->choice, 1);
     else
@@ -263,7 +180,7 @@ void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
 
 // Sends WM_CONTEXTMENU to `target` as the system does for a right click at
 // the middle of `at` (null: from the keyboard), and tells what menu showed.
-MenuSeen contextMenu(HWND target, HWND at, WPARAM choice)
+MenuVisit contextMenu(HWND target, HWND at, WPARAM choice)
 {
     LPARAM where = MAKELPARAM(-1, -1);
     if (at) {
@@ -271,48 +188,21 @@ MenuSeen contextMenu(HWND target, HWND at, WPARAM choice)
         GetWindowRect(at, &r);
         where = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    MenuVisit visit{{}, choice};
+    MenuVisit visit;
+    visit.choice = choice;
     menuVisit = &visit;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, visitMenu);
     SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), where);
     KillTimer(nullptr, timer);
     menuVisit = nullptr;
-    return visit.seen;
+    return visit;
 }
 
-void putOnClipboard(HWND owner, const wchar_t *text)
+struct Message
 {
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    if (text) {
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        std::memcpy(GlobalLock(memory), text, bytes);
-        GlobalUnlock(memory);
-        SetClipboardData(CF_UNICODETEXT, memory);
-    }
-    CloseClipboard();
-}
-
-std::wstring clipboardText()
-{
-    std::wstring text = L"<none>";
-    if (!OpenClipboard(nullptr))
-        return L"<busy>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t *>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
-std::pair<DWORD, DWORD> selectionOf(HWND edit)
-{
-    DWORD start = 0, end = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return {start, end};
-}
+    HWND owner;
+    std::wstring title, text;
+};
 
 class Form1Win32 : public ::testing::Test
 {
@@ -324,6 +214,7 @@ protected:
             changeDpi(96);
         ShowWindow(form.hwnd(), SW_SHOWNORMAL);
         UpdateWindow(form.hwnd());
+        SetForegroundWindow(form.hwnd());
         pump();
     }
 
@@ -332,7 +223,11 @@ protected:
     {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT || form.translateDialogMessage(message))
+            if (message.message == WM_QUIT) {
+                quitCode = int(message.wParam);
+                continue;
+            }
+            if (form.translateDialogMessage(message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -349,32 +244,54 @@ protected:
         SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     }
 
-    void type(const char *name, const wchar_t *text) { SetWindowTextW(form.control(name), text); }
-    void press(const char *name, WPARAM key)
+    // The control whose name the table gives as `name`.
+    HWND control(const char *name)
     {
-        SetFocus(form.control(name));
-        PostMessageW(form.control(name), WM_KEYDOWN, key, 1);
-        PostMessageW(form.control(name), WM_KEYUP, key, 0xC0000001);
+        for (size_t i = 0; i < ui::kControlCount; ++i)
+            if (std::string(ui::row(ControlId(i)).name) == name)
+                return form.control(ControlId(i));
+        ADD_FAILURE() << "no control " << name;
+        return nullptr;
+    }
+    void type(const char *name, std::u16string_view text) { SetWindowTextW(control(name), wide(text).c_str()); }
+    // A key as the system delivers it to the focused control.
+    void press(WPARAM key, bool shift = false)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
         pump();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+    // The focus moved as the dialog manager moves it, by Tab.
+    void tabTo(const char *name)
+    {
+        for (int i = 0; i < 4 && GetFocus() != control(name); ++i)
+            press(VK_TAB);
+        ASSERT_EQ(GetFocus(), control(name)) << "Tab never reached " << name;
     }
     void click()
     {
-        SendMessageW(form.control("cmdcalcola"), BM_CLICK, 0, 0);
+        SendMessageW(control("cmdcalcola"), BM_CLICK, 0, 0);
         pump();
     }
-    std::wstring text(const char *name) { return textOf(form.control(name)); }
+    std::wstring text(const char *name) { return textOf(control(name)); }
+    LONG buttonType() { return GetWindowLongW(control("cmdcalcola"), GWL_STYLE) & BS_TYPEMASK; }
 
-    std::vector<CalcFailure> failures;
-    std::vector<HWND> owners;
-    Form1 form{[this](HWND owner, const CalcFailure &failure) {
-        owners.push_back(owner);
-        failures.push_back(failure);
+    std::vector<Message> messages;
+    std::optional<int> quitCode;
+    Form1 form{[this](HWND owner, std::u16string_view title, std::u16string_view text) {
+        messages.push_back({owner, wide(title), wide(text)});
     }};
 };
 
-TEST_F(Form1Win32, WindowIsAFixedSizeVardosaWindowWithTheTableClientArea)
+TEST_F(Form1Win32, IsAFixedSizeWindowWithTheTableClientAreaAndIcons)
 {
-    EXPECT_EQ(textOf(form.hwnd()), L"VARDOSA");
+    EXPECT_EQ(textOf(form.hwnd()), wide(expected::kCaption));
     const LONG style = GetWindowLongW(form.hwnd(), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -383,38 +300,36 @@ TEST_F(Form1Win32, WindowIsAFixedSizeVardosaWindowWithTheTableClientArea)
     EXPECT_FALSE(style & WS_THICKFRAME);
     RECT client;
     GetClientRect(form.hwnd(), &client);
-    EXPECT_EQ(client.right, 347);
-    EXPECT_EQ(client.bottom, 216);
+    EXPECT_EQ(client.right, expected::kClientWidth);
+    EXPECT_EQ(client.bottom, expected::kClientHeight);
     EXPECT_TRUE(SendMessageW(form.hwnd(), WM_GETICON, ICON_BIG, 0));
     EXPECT_TRUE(SendMessageW(form.hwnd(), WM_GETICON, ICON_SMALL, 0));
 }
 
-TEST_F(Form1Win32, EveryControlIsAStandardControlAtItsTableRectangle)
+class Form1Win32Control : public Form1Win32, public ::testing::WithParamInterface<expected::Control>
 {
-    const std::map<ControlKind, std::wstring> classes = {{ControlKind::PictureBox, L"Static"},
-                                                         {ControlKind::TextField, L"Edit"},
-                                                         {ControlKind::Label, L"Static"},
-                                                         {ControlKind::PushButton, L"Button"}};
-    for (const ControlRow &c : ui::form1Description().controls) {
-        SCOPED_TRACE(c.name);
-        HWND control = form.control(c.name);
-        ASSERT_TRUE(IsWindow(control));
-        EXPECT_EQ(GetParent(control), form.hwnd());
-        EXPECT_TRUE(IsWindowVisible(control));
-        EXPECT_EQ(_wcsicmp(className(control).c_str(), classes.at(c.kind).c_str()), 0)
-            << "class " << std::string(className(control).begin(), className(control).end());
-        const RECT want = {ui::twipsToPixels(c.left), ui::twipsToPixels(c.top),
-                           ui::twipsToPixels(c.left + c.width), ui::twipsToPixels(c.top + c.height)};
-        EXPECT_TRUE(sameRect(rectInParent(control), withCaptionRoom(control, c, want)));
-        EXPECT_EQ(textOf(control), widen(c.text));
-    }
+};
+
+TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
+{
+    const expected::Control &c = GetParam();
+    HWND window = control(c.name);
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), form.hwnd());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(_wcsicmp(classOf(window).c_str(), className(c.kind)), 0) << utf8(classOf(window));
+    EXPECT_TRUE(inPlace(c, rectInParent(window)));
+    EXPECT_EQ(textOf(window), wide(c.text));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Form1Win32Control, ::testing::ValuesIn(expected::kControls),
+                         [](const auto &info) { return testName(info.param.name); });
 
 TEST_F(Form1Win32, ControlsHaveTheStylesTheirUseNeeds)
 {
     for (const char *name : {"gradi1", "centimetri2"}) {
         SCOPED_TRACE(name);
-        HWND field = form.control(name);
+        HWND field = control(name);
         const LONG style = GetWindowLongW(field, GWL_STYLE);
         EXPECT_TRUE(style & WS_TABSTOP);
         EXPECT_TRUE(style & ES_AUTOHSCROLL);
@@ -427,50 +342,45 @@ TEST_F(Form1Win32, ControlsHaveTheStylesTheirUseNeeds)
         SetWindowTextW(field, longText.c_str());
         EXPECT_EQ(textOf(field).size(), longText.size());
     }
-    // Not the default while a field has the focus: Enter there runs nothing.
-    SetFocus(form.control("gradi1"));
-    const LONG button = GetWindowLongW(form.control("cmdcalcola"), GWL_STYLE);
-    EXPECT_EQ(button & BS_TYPEMASK, BS_PUSHBUTTON);
-    EXPECT_TRUE(button & WS_TABSTOP);
+    EXPECT_TRUE(GetWindowLongW(control("cmdcalcola"), GWL_STYLE) & WS_TABSTOP);
     for (const char *name : {"Label5", "Label1", "Label3", "Label4"}) {
         SCOPED_TRACE(name);
-        const LONG style = GetWindowLongW(form.control(name), GWL_STYLE);
+        const LONG style = GetWindowLongW(control(name), GWL_STYLE);
         EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
         EXPECT_TRUE(style & SS_NOPREFIX);
         EXPECT_FALSE(style & WS_TABSTOP);
     }
 }
 
-TEST_F(Form1Win32, CaptionsAreWholeAtEveryDpi)
+TEST_F(Form1Win32, CaptionsAreWholeAndNothingOverlapsAtEveryDpi)
 {
     for (UINT dpi : {96u, 144u}) {
         SCOPED_TRACE(dpi);
         changeDpi(dpi);
         for (const char *name : {"Label5", "Label1", "Label3", "Label4", "cmdcalcola"}) {
             SCOPED_TRACE(name);
-            HWND control = form.control(name);
-            EXPECT_TRUE(SendMessageW(control, WM_GETFONT, 0, 0)) << "left in the system font";
+            HWND window = control(name);
+            EXPECT_TRUE(SendMessageW(window, WM_GETFONT, 0, 0)) << "left in the system font";
             RECT client;
-            GetClientRect(control, &client);
-            const RECT need = wrappedExtent(control, client.right);
+            GetClientRect(window, &client);
+            const RECT need = wrappedExtent(window, client.right);
             EXPECT_LE(need.right, client.right);
             EXPECT_LE(need.bottom, client.bottom);
         }
-        // Nothing overlaps: neither two controls nor a control and a rule.
-        const auto controls = ui::form1Description().controls;
-        for (size_t i = 0; i < controls.size(); ++i) {
-            const RECT a = rectInParent(form.control(controls[i].name));
-            for (size_t j = i + 1; j < controls.size(); ++j) {
-                const RECT b = rectInParent(form.control(controls[j].name));
+        // Neither two controls nor a control and a rule.
+        for (size_t i = 0; i < expected::kControls.size(); ++i) {
+            const RECT a = rectInParent(control(expected::kControls[i].name));
+            for (size_t j = i + 1; j < expected::kControls.size(); ++j) {
+                const RECT b = rectInParent(control(expected::kControls[j].name));
                 RECT both;
-                EXPECT_FALSE(IntersectRect(&both, &a, &b)) << controls[i].name << " and " << controls[j].name;
+                EXPECT_FALSE(IntersectRect(&both, &a, &b))
+                    << expected::kControls[i].name << " and " << expected::kControls[j].name;
             }
-            for (const ui::LineRow &line : ui::form1Description().lines) {
-                const RECT rule = tableRect({line.name, ControlKind::Label, line.x1, line.y1,
-                                             line.x2 - line.x1, 15, 0, "", ui::Look::Default, nullptr},
-                                            dpi);
+            for (const expected::Line &line : expected::kLines) {
+                const RECT rule = scaled({line.x1, line.y1, line.x2 + 1, line.y2 + 1}, dpi);
                 RECT both;
-                EXPECT_FALSE(IntersectRect(&both, &a, &rule)) << controls[i].name << " and " << line.name;
+                EXPECT_FALSE(IntersectRect(&both, &a, &rule))
+                    << expected::kControls[i].name << " and " << line.name;
             }
         }
     }
@@ -493,7 +403,7 @@ TEST_F(Form1Win32, LabelsWrapAtSpacesAndShowEveryLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(c.width));
-        HWND label = form.control(c.label);
+        HWND label = control(c.label);
         if (c.width) {
             const RECT need = wrappedExtent(label, c.width);
             SetWindowPos(label, nullptr, 0, 0, c.width, need.bottom + 2, SWP_NOMOVE | SWP_NOZORDER);
@@ -506,38 +416,74 @@ TEST_F(Form1Win32, LabelsWrapAtSpacesAndShowEveryLine)
     }
 }
 
-TEST_F(Form1Win32, FocusStartsOnCalcolaAndTabFollowsTheTabIndex)
+TEST_F(Form1Win32, FocusStartsOnTheFirstControlAndTabGoesRoundTheTabOrder)
 {
-    EXPECT_EQ(GetFocus(), form.control("cmdcalcola"));
-    for (const char *next : {"gradi1", "centimetri2", "cmdcalcola"}) {
-        SCOPED_TRACE(next);
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-        pump();
-        EXPECT_EQ(GetFocus(), form.control(next));
+    EXPECT_EQ(GetFocus(), control(expected::kFirstFocus));
+    const auto &order = expected::kTabOrder;
+    for (size_t i = 1; i <= order.size(); ++i) {
+        SCOPED_TRACE(std::string("Tab to ") + order[i % order.size()]);
+        press(VK_TAB);
+        EXPECT_EQ(GetFocus(), control(order[i % order.size()]));
+    }
+    for (size_t i = order.size(); i-- > 0;) {
+        SCOPED_TRACE(std::string("Shift+Tab to ") + order[i]);
+        press(VK_TAB, true);
+        EXPECT_EQ(GetFocus(), control(order[i]));
     }
 }
 
 TEST_F(Form1Win32, EachFieldFollowsItsCaptionInZOrder)
 {
     // What MSAA names a field after: the static just before it.
-    for (const char *field : {"gradi1", "centimetri2"}) {
-        SCOPED_TRACE(field);
-        EXPECT_EQ(GetWindow(form.control(field), GW_HWNDPREV), form.control(row(field).captionedBy));
+    for (const expected::Captioned &c : expected::kCaptions) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(textOf(GetWindow(control(c.control), GW_HWNDPREV)), wide(c.caption));
     }
 }
 
-TEST_F(Form1Win32, ClickShowsTheEnergy)
+TEST_F(Form1Win32, TheFocusComesBackWhenTheWindowIsActivatedAgain)
 {
-    type("gradi1", L"300");
-    type("centimetri2", L"10");
-    click();
-    EXPECT_TRUE(failures.empty());
-    const std::u16string want =
-        calc::formatNumber(calc::computeKgm(calc::parseNumber(u"300"), calc::parseNumber(u"10")));
-    EXPECT_EQ(text("centimetri1"), std::wstring(want.begin(), want.end()));
+    tabTo("centimetri2");
+    HWND other = CreateWindowExW(0, L"STATIC", L"altro", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(other);
+    pump();
+    ASSERT_NE(GetActiveWindow(), form.hwnd());
+    SetActiveWindow(form.hwnd());
+    pump();
+    EXPECT_EQ(GetFocus(), control("centimetri2"));
+    DestroyWindow(other);
+}
 
-    // Shown in the window-text colour on the window colour, as a field.
-    const Picture shown = paint(form.control("centimetri1"));
+class Form1Win32Calculation : public Form1Win32,
+                              public ::testing::WithParamInterface<expected::Calculation>
+{
+};
+
+TEST_P(Form1Win32Calculation, AClickShowsTheEnergy)
+{
+    const expected::Calculation &c = GetParam();
+    type("gradi1", c.velocity);
+    type("centimetri2", c.weight);
+    click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(text("centimetri1"), wide(c.result));
+    EXPECT_EQ(GetFocus(), control("cmdcalcola"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Calculation,
+                         ::testing::ValuesIn(inRunNotation(expected::kCalculations)),
+                         [](const auto &info) { return testName(info.param.tag); });
+
+TEST_F(Form1Win32, TheRunIsInANotationTheTablesHaveRowsFor)
+{
+    EXPECT_TRUE(runNotation().has_value()) << "neither . nor , is the decimal mark";
+}
+
+TEST_F(Form1Win32, TheResultIsShownInTheColoursOfAField)
+{
+    form.setText(ControlId::Result, u"1");
+    const Painted shown = paint(control("centimetri1"));
     EXPECT_EQ(shown.background(), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(shown.at(0, 0), GetSysColor(COLOR_WINDOW));
     int textPixels = 0;
@@ -546,76 +492,110 @@ TEST_F(Form1Win32, ClickShowsTheEnergy)
     EXPECT_GT(textPixels, 10);
 }
 
-TEST_F(Form1Win32, AFailureIsReportedAndTheWindowKeepsWhatItHeld)
+class Form1Win32Failure : public Form1Win32, public ::testing::WithParamInterface<expected::Failure>
 {
-    struct Case
-    {
-        const wchar_t *velocity, *weight;
-        CalcFailure::Kind kind;
-        const char *field; // which then has the focus, all of it selected; null: CALCOLA keeps it
-    };
-    const Case cases[] = {
-        {L"abc", L"10", CalcFailure::Kind::NotANumber, "gradi1"},
-        {L"", L"", CalcFailure::Kind::NotANumber, "gradi1"},
-        {L"300", L"", CalcFailure::Kind::NotANumber, "centimetri2"},
-        {L"300", L"1E39", CalcFailure::Kind::Overflow, "centimetri2"},
-        {L"100000000000000000000", L"100000000000000000000", CalcFailure::Kind::Overflow, nullptr},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.velocity, c.velocity + wcslen(c.velocity)));
-        failures.clear();
-        owners.clear();
-        form.setText("centimetri1", u"7");
-        type("gradi1", c.velocity);
-        type("centimetri2", c.weight);
-        click();
-        ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].kind(), c.kind);
-        EXPECT_EQ(owners[0], form.hwnd());
-        EXPECT_EQ(text("gradi1"), c.velocity);
-        EXPECT_EQ(text("centimetri2"), c.weight);
-        EXPECT_EQ(text("centimetri1"), L"7");
-        EXPECT_TRUE(IsWindow(form.hwnd()));
-        EXPECT_EQ(failures[0].field(), c.field ? c.field : "");
-        const HWND focus = form.control(c.field ? c.field : "cmdcalcola");
-        EXPECT_EQ(GetFocus(), focus);
-        if (c.field) {
-            EXPECT_EQ(selectionOf(focus), std::make_pair(DWORD(0), DWORD(text(c.field).size())));
-        }
+};
+
+// The message, owned by the window; then the field at fault has the focus
+// with all its text selected, or the button keeps it; the window keeps what
+// it held.
+TEST_P(Form1Win32Failure, IsShownAndFocusesTheFieldAtFault)
+{
+    const expected::Failure &f = GetParam();
+    form.setText(ControlId::Result, u"7");
+    type("gradi1", f.velocity);
+    type("centimetri2", f.weight);
+    click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].owner, form.hwnd());
+    EXPECT_EQ(messages[0].title, wide(expected::kCaption));
+    EXPECT_EQ(messages[0].text, wide(f.headline) + L"\n\n" + wide(f.description));
+    EXPECT_EQ(text("gradi1"), wide(f.velocity));
+    EXPECT_EQ(text("centimetri2"), wide(f.weight));
+    EXPECT_EQ(text("centimetri1"), L"7");
+    const HWND focus = control(f.field ? f.field : "cmdcalcola");
+    EXPECT_EQ(GetFocus(), focus);
+    if (f.field) {
+        EXPECT_EQ(selectionOf(focus), std::make_pair(0, int(textOf(focus).size())));
+        // The field is where Enter now goes: the button is no longer the default.
+        EXPECT_EQ(buttonType(), BS_PUSHBUTTON);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Failure,
+                         ::testing::ValuesIn(inRunNotation(expected::kFailures)),
+                         [](const auto &info) { return testName(info.param.tag); });
+
+// The message in a real message box, which takes the activation while it is
+// open: once it is read, the field at fault has the focus, and Enter there
+// runs nothing.
+TEST_F(Form1Win32, AfterAMessageBoxTheFieldAtFaultHasTheFocusAndEnterThereRunsNothing)
+{
+    int boxes = 0;
+    Form1 boxed([&](HWND owner, std::u16string_view title, std::u16string_view text) {
+        ++boxes;
+        SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            if (HWND box = GetActiveWindow(); box && GetWindow(box, GW_OWNER))
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        ui::win32::showWarning(owner, title, text);
+    });
+    ShowWindow(boxed.hwnd(), SW_SHOWNORMAL);
+    SetForegroundWindow(boxed.hwnd());
+    pump();
+    SetWindowTextW(boxed.control(ControlId::Velocity), L"200");
+    SendMessageW(boxed.control(ControlId::Calculate), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_EQ(boxes, 1);
+    HWND weight = boxed.control(ControlId::Weight);
+    EXPECT_EQ(GetFocus(), weight);
+    EXPECT_EQ(GetWindowLongW(boxed.control(ControlId::Calculate), GWL_STYLE) & BS_TYPEMASK,
+              BS_PUSHBUTTON);
+    MSG message = {weight, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    EXPECT_TRUE(boxed.translateDialogMessage(message));
+    pump();
+    EXPECT_EQ(boxes, 1) << "Enter in the field pressed CALCOLA";
 }
 
 TEST_F(Form1Win32, AControlTheSystemCannotReachIsReportedWithItsErrorCode)
 {
-    type("gradi1", L"300");
-    DestroyWindow(form.control("centimetri2"));
+    type("gradi1", u"300");
+    DestroyWindow(control("centimetri2"));
     click();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].kind(), CalcFailure::Kind::ControlAccess);
-    EXPECT_EQ(failures[0].platformCode(), int(ERROR_INVALID_WINDOW_HANDLE));
-    EXPECT_NE(failures[0].description().find(u"centimetri2"), std::u16string::npos);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              L"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
+              L"PESO DEL PROIETTILE IN GRAMMI: impossibile leggere il testo del campo di testo "
+              L"\u201ccentimetri2\u201d (codice 1400).");
     EXPECT_EQ(text("centimetri1"), L"");
-    EXPECT_EQ(GetFocus(), form.control("cmdcalcola")); // not to a field that is gone
+    EXPECT_EQ(GetFocus(), control("cmdcalcola")); // not to a field that is gone
 
-    // Names that are not fields or labels are failures too, not crashes.
-    EXPECT_THROW(form.readText("Label5"), CalcFailure);
-    EXPECT_THROW(form.readText("nessuno"), CalcFailure);
-    EXPECT_THROW(form.setText("gradi1", u"1"), CalcFailure);
+    // Controls of the wrong kind are failures too, not crashes.
+    try {
+        form.readText(ControlId::VelocityCaption);
+        ADD_FAILURE() << "a label read as a field";
+    } catch (const calc::CalcFailure &failure) {
+        EXPECT_EQ(failure.platformCode(), int(ERROR_NOT_SUPPORTED));
+    }
+    EXPECT_THROW(form.setText(ControlId::Velocity, u"1"), calc::CalcFailure);
+    EXPECT_EQ(text("gradi1"), L"300");
 }
 
 TEST_F(Form1Win32, AnEmptyFieldReadsAsAnEmptyText)
 {
-    EXPECT_EQ(form.readText("gradi1"), u"");
-    type("gradi1", L"2,5");
-    EXPECT_EQ(form.readText("gradi1"), u"2,5");
+    EXPECT_EQ(form.readText(ControlId::Velocity), u"");
+    type("gradi1", u"2,5");
+    EXPECT_EQ(form.readText(ControlId::Velocity), u"2,5");
 }
 
 TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
 {
-    HWND display = form.control("centimetri1");
+    HWND display = control("centimetri1");
     RECT client;
     GetClientRect(display, &client);
-    const int available = client.right - 2 * 3;
+    const int available = 129 - 2 * 3; // the display's width, less its inset each side
+    ASSERT_EQ(client.right, 129);
     auto widthIn = [&](const LOGFONTW &font, const std::wstring &text) {
         HFONT handle = CreateFontIndirectW(&font);
         HDC dc = GetDC(display);
@@ -628,36 +608,35 @@ TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
         return int(size.cx);
     };
 
-    form.setText("centimetri1", u"1");
+    form.setText(ControlId::Result, u"1");
     const LOGFONTW base = fontOf(display);
     EXPECT_EQ(base.lfHeight, -19); // 14.25 pt at 96 dpi
     const std::wstring face = base.lfFaceName;
-    EXPECT_TRUE(face == L"Verdana" || face == L"DejaVu Sans") << std::string(face.begin(), face.end());
+    EXPECT_TRUE(face == L"Verdana" || face == L"DejaVu Sans") << utf8(face);
 
-    const std::u16string wide = u"340282350000000000000000000000000000000";
-    form.setText("centimetri1", wide);
-    const std::wstring shown(wide.begin(), wide.end());
+    const std::wstring wideText = L"340282350000000000000000000000000000000";
+    form.setText(ControlId::Result, std::u16string(wideText.begin(), wideText.end()));
     const LOGFONTW fitted = fontOf(display);
     EXPECT_GT(fitted.lfHeight, base.lfHeight); // smaller
-    EXPECT_LE(widthIn(fitted, shown), available);
+    EXPECT_LE(widthIn(fitted, wideText), available);
     LOGFONTW larger = fitted;
     --larger.lfHeight;
-    EXPECT_GT(widthIn(larger, shown), available);
+    EXPECT_GT(widthIn(larger, wideText), available);
 
     // All of it is drawn: the last digit ends before the inset.
-    const Picture drawn = paint(display);
+    const Painted drawn = paint(display);
     const COLORREF bg = GetSysColor(COLOR_WINDOW);
     EXPECT_TRUE(drawn.columnHasInk(client.right / 2, bg));
     for (int x = client.right - 2; x < client.right; ++x)
         EXPECT_FALSE(drawn.columnHasInk(x, bg)) << "column " << x;
 
-    form.setText("centimetri1", u"1");
+    form.setText(ControlId::Result, u"1");
     EXPECT_EQ(fontOf(display).lfHeight, base.lfHeight);
 }
 
 TEST_F(Form1Win32, ThePictureBoxShowsThePicture)
 {
-    const Picture box = paint(form.control("Picture1"));
+    const Painted box = paint(control("Picture1"));
     ASSERT_EQ(box.width, 97);
     ASSERT_EQ(box.height, 41);
     const COLORREF window = GetSysColor(COLOR_BTNFACE);
@@ -679,56 +658,54 @@ TEST_F(Form1Win32, EnterAndEscapeInAFieldRunNothing)
     for (const char *field : {"gradi1", "centimetri2"})
         for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
             SCOPED_TRACE(std::string(field) + (key == VK_RETURN ? " Enter" : " Escape"));
-            type("gradi1", L"300");
-            type("centimetri2", L"10");
-            press(field, key);
+            type("gradi1", u"300");
+            type("centimetri2", u"10");
+            tabTo(field);
+            press(key);
             EXPECT_TRUE(IsWindow(form.hwnd()));
-            EXPECT_TRUE(failures.empty());
+            EXPECT_TRUE(messages.empty());
             EXPECT_EQ(text("centimetri1"), L"");
             EXPECT_EQ(text("gradi1"), L"300");
-            EXPECT_EQ(GetFocus(), form.control(field));
+            EXPECT_EQ(GetFocus(), control(field));
         }
+    // What the dialog manager sends for them: neither runs nor closes anything.
+    for (WPARAM command : {WPARAM(IDOK), WPARAM(IDCANCEL)}) {
+        SendMessageW(form.hwnd(), WM_COMMAND, command, 0);
+        pump();
+        EXPECT_TRUE(IsWindow(form.hwnd()));
+        EXPECT_EQ(text("centimetri1"), L"");
+    }
 }
 
 TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
 {
-    HWND button = form.control("cmdcalcola");
-    const std::u16string want =
-        calc::formatNumber(calc::computeKgm(calc::parseNumber(u"300"), calc::parseNumber(u"10")));
-    // Enter itself, and what a dialog manager sends for Enter when it sees no
-    // default button.
-    for (const bool idok : {false, true}) {
-        SCOPED_TRACE(idok ? "IDOK" : "Enter");
-        type("gradi1", L"300");
-        type("centimetri2", L"10");
-        form.setText("centimetri1", u"");
-        SetFocus(button);
-        // The focused button is the default one, and shows it, as in a dialog.
-        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-        if (idok) {
-            SendMessageW(form.hwnd(), WM_COMMAND, IDOK, 0);
-            pump();
-        } else {
-            press("cmdcalcola", VK_RETURN);
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    // At the start, and after Tab has gone round the fields.
+    for (const bool tabbed : {false, true}) {
+        SCOPED_TRACE(tabbed ? "after Tab" : "at the start");
+        type("gradi1", c.velocity);
+        type("centimetri2", c.weight);
+        form.setText(ControlId::Result, u"");
+        if (tabbed) {
+            tabTo("gradi1");
+            EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "the default while a field has the focus";
+            tabTo("cmdcalcola");
         }
-        EXPECT_TRUE(failures.empty());
-        EXPECT_EQ(text("centimetri1"), std::wstring(want.begin(), want.end()));
-        EXPECT_EQ(GetFocus(), button);
-    }
-    for (const char *field : {"gradi1", "centimetri2"}) {
-        SCOPED_TRACE(field);
-        SetFocus(form.control(field));
-        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
-        // WM_COMMAND IDOK from a field runs nothing either.
-        form.setText("centimetri1", u"");
-        SendMessageW(form.hwnd(), WM_COMMAND, IDOK, 0);
-        EXPECT_EQ(text("centimetri1"), L"");
+        ASSERT_EQ(GetFocus(), control("cmdcalcola"));
+        // The focused button is the default one, and shows it.
+        EXPECT_EQ(buttonType(), BS_DEFPUSHBUTTON);
+        press(VK_RETURN);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(text("centimetri1"), wide(c.result));
+        EXPECT_EQ(GetFocus(), control("cmdcalcola"));
     }
 }
 
 TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
 {
-    HWND display = form.control("centimetri1"), button = form.control("cmdcalcola");
+    HWND display = control("centimetri1"), button = control("cmdcalcola");
     struct Case
     {
         const char *how;
@@ -744,22 +721,21 @@ TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
-        form.setText("centimetri1", c.result);
-        SetFocus(button);
-        putOnClipboard(form.hwnd(), L"prima");
-        const MenuSeen seen = contextMenu(c.target, c.at, L'c');
+        form.setText(ControlId::Result, c.result);
+        ASSERT_EQ(GetFocus(), button);
+        ASSERT_TRUE(putOnClipboard(form.hwnd(), L"prima"));
+        const MenuVisit visit = contextMenu(c.target, c.at, L'c');
         pump();
-        ASSERT_EQ(seen.opened, c.opens);
+        ASSERT_EQ(visit.opened, c.opens);
         EXPECT_EQ(GetFocus(), button);
         if (!c.opens) {
             EXPECT_EQ(clipboardText(), L"prima");
             continue;
         }
-        EXPECT_EQ(seen.texts, std::vector<std::wstring>{L"&Copia"});
-        EXPECT_EQ(seen.enabled, c.enabled ? "1" : "0");
-        EXPECT_EQ(seen.focus, button);
-        const std::u16string result = c.result;
-        EXPECT_EQ(clipboardText(), c.enabled ? std::wstring(result.begin(), result.end()) : L"prima");
+        EXPECT_EQ(visit.seen.texts, std::vector<std::wstring>{L"&Copia"});
+        EXPECT_EQ(visit.seen.enabled, c.enabled ? "1" : "0");
+        EXPECT_EQ(visit.focus, button);
+        EXPECT_EQ(clipboardText(), c.enabled ? wide(c.result) : L"prima");
     }
 }
 
@@ -771,7 +747,7 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
     {
         const char *field;
         bool byKeyboard;
-        const wchar_t *text;
+        const char16_t *text;
         int start, end;
         const wchar_t *replaced;  // typed over the selection first, for Annulla; null: none
         const wchar_t *clipboard; // null: empty
@@ -779,34 +755,31 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
         WPARAM choice;            // 0: Escape
         const wchar_t *clipboardAfter;
     } cases[] = {
-        {"gradi1", false, L"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
-        {"centimetri2", false, L"2,5", 1, 3, nullptr, L"x", "0-1111-1", L'c', L",5"},
-        {"gradi1", true, L"200", 3, 3, nullptr, L"x", "0-0010-1", 0, L"x"},
-        {"centimetri2", false, L"", 0, 0, nullptr, nullptr, "0-0000-0", 0, L"<none>"},
-        {"gradi1", false, L"200", 3, 3, L"9", nullptr, "1-0000-1", 0, L"<none>"},
+        {"gradi1", false, u"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
+        {"centimetri2", false, u"2,5", 1, 3, nullptr, L"x", "0-1111-1", L'c', L",5"},
+        {"gradi1", true, u"200", 3, 3, nullptr, L"x", "0-0010-1", 0, L"x"},
+        {"centimetri2", false, u"", 0, 0, nullptr, nullptr, "0-0000-0", 0, L"<none>"},
+        {"gradi1", false, u"200", 3, 3, L"9", nullptr, "1-0000-1", 0, L"<none>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.enabled);
-        HWND field = form.control(c.field);
+        HWND field = control(c.field);
         type(c.field, c.text);
-        SetFocus(form.control("cmdcalcola")); // the menu gives the field the focus
-        if (c.replaced) {
-            SendMessageW(field, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+        SetFocus(control("cmdcalcola")); // the menu gives the field the focus
+        SendMessageW(field, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+        if (c.replaced)
             SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.replaced));
-        } else {
-            SendMessageW(field, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
-        }
-        putOnClipboard(form.hwnd(), c.clipboard);
+        ASSERT_TRUE(putOnClipboard(form.hwnd(), c.clipboard));
         if (c.byKeyboard)
             SetFocus(field);
-        const MenuSeen seen = contextMenu(field, c.byKeyboard ? nullptr : field, c.choice);
+        const MenuVisit visit = contextMenu(field, c.byKeyboard ? nullptr : field, c.choice);
         pump();
-        ASSERT_TRUE(seen.opened);
-        EXPECT_EQ(seen.texts, texts);
-        EXPECT_EQ(seen.enabled, c.enabled);
-        EXPECT_EQ(seen.focus, field);
+        ASSERT_TRUE(visit.opened);
+        EXPECT_EQ(visit.seen.texts, texts);
+        EXPECT_EQ(visit.seen.enabled, c.enabled);
+        EXPECT_EQ(visit.focus, field);
         EXPECT_EQ(clipboardText(), c.clipboardAfter);
-        type(c.field, L"");
+        type(c.field, u"");
     }
 }
 
@@ -814,16 +787,26 @@ TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
 {
     changeDpi(144);
     EXPECT_EQ(form.dpi(), 144u);
-    for (const ControlRow &c : ui::form1Description().controls) {
-        SCOPED_TRACE(c.name);
-        HWND control = form.control(c.name);
-        EXPECT_TRUE(sameRect(rectInParent(control), withCaptionRoom(control, c, tableRect(c, 144))));
-    }
-    EXPECT_EQ(fontOf(form.control("centimetri1")).lfHeight, -29); // 14.25 pt at 144 dpi, rounded
+    for (const expected::Control &c : expected::kControls)
+        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name)), 144));
+    EXPECT_EQ(fontOf(control("centimetri1")).lfHeight, -29); // 14.25 pt at 144 dpi, rounded
     changeDpi(96);
-    const LONG small = fontOf(form.control("Label5")).lfHeight;
+    const LONG small = fontOf(control("Label5")).lfHeight;
     changeDpi(144);
-    EXPECT_NEAR(double(fontOf(form.control("Label5")).lfHeight), 1.5 * small, 1.0);
+    EXPECT_NEAR(double(fontOf(control("Label5")).lfHeight), 1.5 * small, 1.0);
+    changeDpi(96);
+    for (const expected::Control &c : expected::kControls)
+        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name))));
+}
+
+TEST_F(Form1Win32, ClosingTheWindowEndsTheLoopWithExitCodeZero)
+{
+    // As the title bar's button closes it; the dialog manager alone would
+    // turn WM_CLOSE into IDCANCEL, which closes nothing.
+    SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(form.hwnd(), nullptr);
+    pump();
+    EXPECT_EQ(quitCode, 0);
 }
 
 } // namespace

@@ -1,0 +1,504 @@
+// Form1 in Win32: standard EDIT, STATIC and BUTTON children with the dialog
+// IDs of resource.h at the table's rectangles, the rules and the picture
+// painted by the window, and the result display drawn with its fitted font.
+// The dialog manager (DefDlgProcW, IsDialogMessageW) does the keyboard; the
+// window answers only its own controls' commands, never IDOK or IDCANCEL.
+#include "Form1Dialog.h"
+
+#include "ContextMenu.h"
+#include "FailureText.h"
+#include "resource.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace ui::win32 {
+
+namespace {
+
+using calc::CalcFailure;
+
+constexpr wchar_t kWindowClass[] = L"VARDOSA.Form1";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = 0;
+
+// Each control's dialog ID, in the table's order.
+constexpr std::pair<ControlId, int> kDialogIds[] = {
+    {ControlId::Picture, IDC_PICTURE},
+    {ControlId::Velocity, IDC_VELOCITY},
+    {ControlId::VelocityCaption, IDC_VELOCITY_CAPTION},
+    {ControlId::Weight, IDC_WEIGHT},
+    {ControlId::WeightCaption, IDC_WEIGHT_CAPTION},
+    {ControlId::ResultCaption, IDC_RESULT_CAPTION},
+    {ControlId::Result, IDC_RESULT},
+    {ControlId::ResultUnit, IDC_RESULT_UNIT},
+    {ControlId::Calculate, IDC_CALCULATE},
+};
+
+constexpr bool dialogIdsInTableOrder()
+{
+    for (std::size_t i = 0; i < std::size(kDialogIds); ++i)
+        if (std::size_t(kDialogIds[i].first) != i || kDialogIds[i].second <= IDCANCEL)
+            return false;
+    return std::size(kDialogIds) == kControlCount;
+}
+static_assert(dialogIdsInTableOrder(), "one dialog ID per ControlId, in ControlId order");
+
+int dialogId(ControlId id) { return kDialogIds[std::size_t(id)].second; }
+
+// The standard class and styles of a control, by ControlKind.
+struct ChildClass
+{
+    const wchar_t *name;
+    DWORD style, exStyle;
+};
+constexpr ChildClass kChildClasses[] = {
+    // PictureBox: drawn from the decoded picture, see drawPicture.
+    {L"STATIC", SS_OWNERDRAW, 0},
+    // TextField.
+    {L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    // Label: SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
+    // ampersand would be shown as it is.
+    {L"STATIC", SS_LEFT | SS_NOPREFIX, 0},
+    // PushButton: the dialog manager makes it the default while it has the
+    // focus, so that Enter presses it there and nowhere else.
+    {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+// The result display draws itself for its inset and fitted font, yet keeps
+// its text as a STATIC's window text, which is what screen readers read;
+// SS_NOTIFY lets it see the right click of its menu (a STATIC takes no focus
+// even so).
+constexpr ChildClass kResultDisplay = {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
+
+const ChildClass &childClass(const ControlRow &c)
+{
+    return c.look == Look::ResultDisplay ? kResultDisplay : kChildClasses[std::size_t(c.kind)];
+}
+
+[[noreturn]] void throwLastError(const char *what)
+{
+    throw std::system_error(int(GetLastError()), std::system_category(), what);
+}
+
+HICON sharedIcon(HINSTANCE module, int width, int height)
+{
+    return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_VARDOSA), IMAGE_ICON,
+                                         GetSystemMetrics(width), GetSystemMetrics(height),
+                                         LR_SHARED));
+}
+
+// A private dialog class: DLGWINDOWEXTRA for the dialog manager's state,
+// every message the window does not answer itself to DefDlgProcW.
+void registerClass(HINSTANCE module, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(module, kWindowClass, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
+    windowClass.hInstance = module;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    // Shared icons at the system metrics; the window sets its own per DPI.
+    windowClass.hIcon = sharedIcon(module, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = sharedIcon(module, SM_CXSMICON, SM_CYSMICON);
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throwLastError("RegisterClassExW");
+}
+
+// A label in the dialog font, whose text may wrap.
+bool isPlainLabel(const ControlRow &c)
+{
+    return c.kind == ControlKind::Label && c.look == Look::Default;
+}
+
+int width(const RECT &r) { return r.right - r.left; }
+int height(const RECT &r) { return r.bottom - r.top; }
+
+} // namespace
+
+void showWarning(HWND owner, std::u16string_view title, std::u16string_view text)
+{
+    const std::wstring caption(wide(title)), message(wide(text));
+    MessageBoxW(owner, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+Form1::Form1(MessageShower show, HINSTANCE module)
+    : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr))
+{
+    // The standard classes of Common Controls 6, which the manifest asks for,
+    // are registered by comctl32; the documentation asks for this call first.
+    INITCOMMONCONTROLSEX classes = {};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&classes);
+    registerClass(m_module, windowProcedure);
+
+    const std::wstring caption(wide(form1Description().caption));
+    // Sized once its DPI is known, which takes a window.
+    if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
+        throwLastError("CreateWindowExW");
+    try {
+        build();
+    } catch (...) {
+        DestroyWindow(m_window);
+        throw;
+    }
+}
+
+Form1::~Form1()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+void Form1::build()
+{
+    m_dpi = windowDpi(m_window);
+    m_resultFamily = installedFamily(form1Description().resultFont.families);
+    m_picture = loadPictureResource(m_module, IDR_PICTURE);
+    m_dialogFont = dialogFont(m_dpi);
+    createControls();
+    layOut();
+    fitClientArea();
+    setIcons();
+    // As a dialog's first focus: the dialog manager then also makes a push
+    // button the default, and keeps this control when the window is
+    // activated.
+    SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(firstFocus())), TRUE);
+}
+
+bool Form1::translateDialogMessage(MSG &message)
+{
+    return m_window && IsDialogMessageW(m_window, &message);
+}
+
+std::u16string Form1::readText(ControlId field)
+{
+    auto fail = [field](DWORD code) {
+        return controlAccessFailure(int(code), field, CalcFailure::Operation::ReadText);
+    };
+    if (row(field).kind != ControlKind::TextField)
+        throw fail(ERROR_NOT_SUPPORTED);
+    HWND window = control(field);
+    // Both calls answer 0 for an empty field too: only the error code tells.
+    SetLastError(0);
+    const int length = GetWindowTextLengthW(window);
+    if (length == 0 && GetLastError() != 0)
+        throw fail(GetLastError());
+    // The length is an upper bound, so read into one more than it.
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    SetLastError(0);
+    const int read = GetWindowTextW(window, text.data(), length + 1);
+    if (read == 0 && GetLastError() != 0)
+        throw fail(GetLastError());
+    text.resize(std::size_t(read));
+    return std::u16string(utf16(text));
+}
+
+void Form1::setText(ControlId label, std::u16string_view text)
+{
+    auto fail = [label](DWORD code) {
+        return controlAccessFailure(int(code), label, CalcFailure::Operation::SetText);
+    };
+    if (row(label).kind != ControlKind::Label)
+        throw fail(ERROR_NOT_SUPPORTED);
+    HWND window = control(label);
+    const std::wstring terminated(wide(text));
+    SetLastError(0);
+    if (!SetWindowTextW(window, terminated.c_str()))
+        throw fail(GetLastError() ? GetLastError() : DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    if (label == ControlId::Result) {
+        fitResultFont();
+        InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
+void Form1::showMessage(std::u16string_view title, std::u16string_view text)
+{
+    m_show(m_window, title, text);
+}
+
+void Form1::focusAndSelect(ControlId field)
+{
+    HWND window = control(field);
+    if (!IsWindow(window))
+        return;
+    // The dialog's way to move the focus: it selects an edit control's text
+    // and takes the default look off the button that had it.
+    SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
+}
+
+void Form1::createControls()
+{
+    // The creation order is the z-order, which Tab follows.
+    for (ControlId id : creationOrder())
+        m_controls[std::size_t(id)] = createControl(row(id));
+}
+
+HWND Form1::createControl(const ControlRow &row)
+{
+    const ChildClass &kind = childClass(row);
+    const std::wstring text(wide(row.text));
+    const RECT r = scaledRect(row, m_dpi);
+    HWND window = CreateWindowExW(kind.exStyle, kind.name, text.c_str(),
+                                  WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top, width(r),
+                                  height(r), m_window,
+                                  reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module,
+                                  nullptr);
+    if (!window)
+        throwLastError("CreateWindowExW");
+    if (row.kind == ControlKind::TextField) {
+        SendMessageW(window, EM_SETLIMITTEXT, 0, 0); // 0: as long as the control allows
+        if (!giveItalianEditMenu(window))
+            throwLastError("SetWindowSubclass");
+    }
+    return window;
+}
+
+void Form1::layOut()
+{
+    for (const ControlRow &c : form1Description().controls) {
+        HWND window = control(c.id);
+        RECT r = scaledRect(c, m_dpi);
+        if (isPlainLabel(c)) {
+            // The table's boxes were drawn for a smaller font than the
+            // desktop's dialog font (Segoe UI 9 pt needs 32 pixels for the
+            // two lines of a 25-pixel caption): a caption grows downwards,
+            // into the gap above the next rule, rather than lose a line.
+            const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
+            r.bottom = std::max<LONG>(r.bottom, r.top + needed);
+        }
+        SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.id == ControlId::Result)
+            fitResultFont();
+        else
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), TRUE);
+    }
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Form1::fitClientArea()
+{
+    const Form &form = form1Description();
+    RECT frame = {0, 0, twipsToPixels(form.clientWidth, m_dpi),
+                  twipsToPixels(form.clientHeight, m_dpi)};
+    adjustWindowRect(frame, kWindowStyle, kWindowExStyle, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1::fitResultFont()
+{
+    HWND display = control(ControlId::Result);
+    const std::wstring text = windowText(display);
+    // The core's fit is in pixels at 96 dpi; the text is measured at the
+    // window's.
+    const double points = fittedPointSize(utf16(text), [this](std::u16string_view t, double pt) {
+        const Font font = makeFont(m_resultFamily, pt, m_dpi);
+        return textWidth(font.get(), wide(t)) * double(kBaseDpi) / double(m_dpi);
+    });
+    Font font = makeFont(m_resultFamily, points, m_dpi);
+    // The control learns of the new font before the old one is deleted.
+    SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    m_resultFont = std::move(font);
+}
+
+void Form1::setIcons()
+{
+    auto load = [&](int x, int y) {
+        return Icon(static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(IDI_VARDOSA),
+                                                  IMAGE_ICON, systemMetric(x, m_dpi),
+                                                  systemMetric(y, m_dpi), LR_DEFAULTCOLOR)));
+    };
+    Icon big = load(SM_CXICON, SM_CYICON);
+    Icon small = load(SM_CXSMICON, SM_CYSMICON);
+    if (big)
+        SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    if (small)
+        SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    m_bigIcon = std::move(big);
+    m_smallIcon = std::move(small);
+}
+
+LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *created = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        created->m_window = window;
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto *self = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!self)
+        return DefDlgProcW(window, message, wParam, lParam);
+    // No exception may unwind through the system's frames that called us.
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (...) {
+        MessageBeep(MB_ICONERROR);
+        return DefDlgProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCCREATE:
+        return onNcCreate(wParam, lParam);
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_DRAWITEM:
+        return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+    case WM_CTLCOLORSTATIC:
+        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CONTEXTMENU:
+        onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    case WM_CLOSE:
+        // DefDlgProcW would make it IDCANCEL, which the window ignores.
+        DestroyWindow(m_window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        return onNcDestroy(wParam, lParam);
+    }
+    return DefDlgProcW(m_window, message, wParam, lParam);
+}
+
+LRESULT Form1::onNcCreate(WPARAM wParam, LPARAM lParam)
+{
+    enableNonClientDpiScaling(m_window);
+    return DefDlgProcW(m_window, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT Form1::onNcDestroy(WPARAM wParam, LPARAM lParam)
+{
+    HWND window = std::exchange(m_window, nullptr);
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    return DefDlgProcW(window, WM_NCDESTROY, wParam, lParam);
+}
+
+void Form1::onCommand(int id, int code)
+{
+    // IDOK and IDCANCEL, the dialog manager's Enter and Escape in a field,
+    // run nothing.
+    switch (id) {
+    case IDC_CALCULATE:
+        if (code == BN_CLICKED)
+            click(*this);
+        break;
+    }
+}
+
+void Form1::onContextMenu(HWND target, LPARAM lParam)
+{
+    HWND display = control(ControlId::Result);
+    // The result's menu for a right click on it, and for the keyboard where
+    // no field has a menu of its own to show: on the button or the window.
+    const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+    const bool ours = target == m_window || IsChild(m_window, target);
+    if (target != display && !(fromKeyboard && ours))
+        return;
+    const std::wstring text = windowText(display);
+    showCopyMenu(m_window, contextMenuPoint(display, lParam), text, canCopy(utf16(text)));
+}
+
+void Form1::onPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_window, &paint);
+    // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
+    const int thickness = std::max(1, scaledPixels(1, m_dpi));
+    for (const LineRow &line : form1Description().lines) {
+        const RECT r = {twipsToPixels(std::min(line.x1, line.x2), m_dpi),
+                        twipsToPixels(std::min(line.y1, line.y2), m_dpi),
+                        twipsToPixels(std::max(line.x1, line.x2), m_dpi) + thickness,
+                        twipsToPixels(std::max(line.y1, line.y2), m_dpi) + thickness};
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+    EndPaint(m_window, &paint);
+}
+
+LRESULT Form1::onDrawItem(const DRAWITEMSTRUCT &item)
+{
+    switch (item.CtlID) {
+    case IDC_PICTURE:
+        drawPicture(item);
+        return TRUE;
+    case IDC_RESULT:
+        drawResult(item);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT Form1::onControlColour(HDC dc, HWND control)
+{
+    if (GetDlgCtrlID(control) != IDC_RESULT)
+        return DefDlgProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(control));
+    // The colours of an entry field, as the Qt build's display.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+void Form1::drawPicture(const DRAWITEMSTRUCT &item)
+{
+    // The box shows the window's background where the picture is transparent
+    // or does not reach; the picture, at its natural size from the top-left
+    // corner, is clipped to the box.
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const int saved = SaveDC(item.hDC);
+    IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
+                      item.rcItem.bottom);
+    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_dpi);
+    RestoreDC(item.hDC, saved);
+}
+
+void Form1::drawResult(const DRAWITEMSTRUCT &item)
+{
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    const std::wstring text = windowText(item.hwndItem);
+    RECT r = item.rcItem;
+    InflateRect(&r, -scaledPixels(kResultInset.x, m_dpi), -scaledPixels(kResultInset.y, m_dpi));
+    const int saved = SaveDC(item.hDC);
+    SelectObject(item.hDC, m_resultFont.get());
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextW(item.hDC, text.c_str(), int(text.size()), &r,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(item.hDC, saved);
+}
+
+void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
+{
+    m_dpi = dpi;
+    // The old font goes once no control uses it any more.
+    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
+    layOut();
+    setIcons();
+    // The suggested rectangle keeps the window where the user dragged it and
+    // keeps it from bouncing between monitors of different DPI.
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, width(suggested),
+                 height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace ui::win32

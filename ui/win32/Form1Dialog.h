@@ -1,0 +1,85 @@
+// VARDOSA's one window in Win32: a window of a private dialog class, so that
+// the dialog manager gives it Tab, the default button, Enter and Escape and
+// the focus kept across activations. Its children are made from the table
+// and laid out again at every DPI; what they do is decided in ui/Form1.h.
+#pragma once
+
+#include "Form1.h"
+#include "Picture.h"
+#include "Toolkit.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ui::win32 {
+
+// Shows one of the window's messages in a box owned by `owner`, returning
+// once the user has read it.
+using MessageShower =
+    std::function<void(HWND owner, std::u16string_view title, std::u16string_view text)>;
+// The program's: a warning message box.
+void showWarning(HWND owner, std::u16string_view title, std::u16string_view text);
+
+class Form1 final : public ui::FormView
+{
+public:
+    // Creates the window, hidden, with the focus on the table's first
+    // control; `show` shows the window's messages (tests record them
+    // instead). Resources come from `module`.
+    explicit Form1(MessageShower show = showWarning, HINSTANCE module = nullptr);
+    ~Form1();
+    Form1(const Form1 &) = delete;
+    Form1 &operator=(const Form1 &) = delete;
+
+    HWND hwnd() const { return m_window; }
+    HWND control(ControlId id) const { return m_controls[std::size_t(id)]; }
+    UINT dpi() const { return m_dpi; }
+
+    // For the message loop: the dialog manager's keyboard (Tab, Enter on the
+    // focused button, Escape). True when it took `message`.
+    bool translateDialogMessage(MSG &message);
+
+    std::u16string readText(ControlId field) override;
+    void setText(ControlId label, std::u16string_view text) override;
+    void showMessage(std::u16string_view title, std::u16string_view text) override;
+    void focusAndSelect(ControlId field) override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void build();
+    void createControls();
+    HWND createControl(const ControlRow &row);
+    void layOut();
+    void fitClientArea();
+    void fitResultFont();
+    void setIcons();
+
+    LRESULT onNcCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
+    void onCommand(int id, int code);
+    void onContextMenu(HWND target, LPARAM lParam);
+    void onPaint();
+    LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
+    LRESULT onControlColour(HDC dc, HWND control);
+    void onDpiChanged(UINT dpi, const RECT &suggested);
+
+    void drawPicture(const DRAWITEMSTRUCT &item);
+    void drawResult(const DRAWITEMSTRUCT &item);
+
+    MessageShower m_show;
+    HINSTANCE m_module = nullptr;
+    HWND m_window = nullptr;
+    UINT m_dpi = kBaseDpi;
+    std::array<HWND, kControlCount> m_controls = {};
+    Font m_dialogFont;
+    std::wstring m_resultFamily;
+    Font m_resultFont;
+    Picture m_picture;
+    Icon m_bigIcon, m_smallIcon;
+};
+
+} // namespace ui::win32
