@@ -12,7 +12,8 @@
 #include <memory>
 #include <type_traits>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 namespace {
 
@@ -184,4 +185,5 @@ bool copyToClipboard(HWND owner, std::wstring_view text)
     return placed;
 }
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

@@ -7,7 +7,8 @@
 
 #include <string_view>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 // Gives the EDIT `field` the Italian editing menu: Annulla, Taglia, Copia,
 // Incolla, Elimina, Seleziona tutto, each enabled when EDIT's own would be.
@@ -26,4 +27,5 @@ POINT contextMenuPoint(HWND control, LPARAM lParam);
 // held by another program or memory runs out.
 bool copyToClipboard(HWND owner, std::wstring_view text);
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

@@ -16,7 +16,8 @@
 #include <system_error>
 #include <utility>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 namespace {
 
@@ -501,4 +502,5 @@ void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
                  height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

@@ -13,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 // Shows one of the window's messages in a box owned by `owner`, returning
 // once the user has read it.
@@ -82,4 +83,5 @@ private:
     Icon m_bigIcon, m_smallIcon;
 };
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

@@ -7,7 +7,8 @@
 
 #include <span>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 namespace {
 
@@ -120,4 +121,5 @@ void Picture::draw(HDC dc, int x, int y, UINT dpi) const
                   0, size.cx, size.cy, blend);
 }
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

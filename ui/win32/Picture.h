@@ -4,7 +4,8 @@
 
 #include "Toolkit.h"
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 // 32 bits with premultiplied alpha, its pixels pixels at 96 dpi.
 struct Picture
@@ -21,4 +22,5 @@ struct Picture
 // when missing or undecodable.
 Picture loadPictureResource(HMODULE module, int id);
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

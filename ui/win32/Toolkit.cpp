@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 namespace {
 
@@ -205,4 +206,5 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
-namespace ui::win32 {
+namespace ui {
+namespace win32 {
 
 struct GdiObjectDeleter
 {
@@ -139,4 +140,5 @@ inline std::u16string_view utf16(std::wstring_view text)
 // A window's whole text.
 std::wstring windowText(HWND window);
 
-} // namespace ui::win32
+} // namespace win32
+} // namespace ui
