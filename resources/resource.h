@@ -7,8 +7,13 @@
 // hand so that the group's entry and the image agree.
 #define IDI_VARDOSA 1
 #define IDI_VARDOSA_IMAGE 30001
-// RT_RCDATA: Picture1's image, as the build draws it (a GIF).
+// RT_RCDATA: Picture1's image as stored, the GIF the build draws.
 #define IDR_PICTURE 2
+// RT_BITMAP: Picture1's image as the window draws it, a 32-bit bitmap with
+// premultiplied alpha, for 100%, 150% and 200%.
+#define IDB_PICTURE_100 3
+#define IDB_PICTURE_150 4
+#define IDB_PICTURE_200 5
 // RT_MANIFEST: the manifest a process is created with.
 #define IDR_MANIFEST 1
 

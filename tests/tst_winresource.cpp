@@ -185,6 +185,7 @@ void TestWinResource::versionRecord()
     QCOMPARE(table, QStringLiteral("040904B0"));
     QCOMPARE(translation, 0x04b00409u); // US English, Unicode (1200)
     const QMap<QString, QString> expected = {
+        {QStringLiteral("FileDescription"), QStringLiteral("VARDOSA")},
         {QStringLiteral("FileVersion"), QStringLiteral("1.00")},
         {QStringLiteral("ProductVersion"), QStringLiteral("1.00")},
         {QStringLiteral("ProductName"), QStringLiteral("VARDOSA")},
@@ -209,6 +210,18 @@ void TestWinResource::manifestAndPicture()
     QVERIFY(manifest->data.contains("PerMonitorV2"));
     QVERIFY(picture);
     QCOMPARE(picture->data, readFile(QStringLiteral(VARDOSA_ART_DIR "/picture.gif")));
+    // And as the window draws it, for each scale: RT_BITMAP holds a .bmp
+    // without its 14-byte file header.
+    const std::pair<quint32, const char *> bitmaps[] = {
+        {3, "/picture.bmp"}, {4, "/picture@1.5x.bmp"}, {5, "/picture@2x.bmp"}};
+    for (const auto &[id, file] : bitmaps) {
+        const Resource *bitmap = nullptr;
+        for (const Resource &r : m_resources)
+            if (r.type == 2 && r.id == id)
+                bitmap = &r;
+        QVERIFY2(bitmap, file);
+        QCOMPARE(bitmap->data, readFile(QStringLiteral(VARDOSA_ART_DIR) + QLatin1String(file)).mid(14));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWinResource)

@@ -13,6 +13,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <utility>
 
@@ -65,9 +66,9 @@ constexpr ChildClass kChildClasses[] = {
     // Label: SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
     // ampersand would be shown as it is.
     {L"STATIC", SS_LEFT | SS_NOPREFIX, 0},
-    // PushButton: the dialog manager makes it the default while it has the
-    // focus, so that Enter presses it there and nowhere else.
-    {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0},
+    // PushButton: the default while it has the focus, so that Enter presses
+    // it there and nowhere else; BS_NOTIFY tells of the focus (onCommand).
+    {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
 };
 // The result display draws itself for its inset and fitted font, yet keeps
 // its text as a STATIC's window text, which is what screen readers read;
@@ -164,7 +165,7 @@ void Form1::build()
 {
     m_dpi = windowDpi(m_window);
     m_resultFamily = installedFamily(form1Description().resultFont.families);
-    m_picture = loadPictureResource(m_module, IDR_PICTURE);
+    m_picture = loadPicture(m_module, m_dpi);
     m_dialogFont = dialogFont(m_dpi);
     createControls();
     layOut();
@@ -308,6 +309,12 @@ void Form1::fitResultFont()
         return textWidth(font.get(), wide(t)) * double(kBaseDpi) / double(m_dpi);
     });
     Font font = makeFont(m_resultFamily, points, m_dpi);
+    // A shrunk text stays on the line a full-sized one is centred on.
+    const double drop = resultTextDrop(points, [this](double pt) {
+        const Font sized = makeFont(m_resultFamily, pt, m_dpi);
+        return lineHeight(sized.get()) * double(kBaseDpi) / double(m_dpi);
+    });
+    m_resultDrop = int(std::lround(drop * m_dpi / kBaseDpi));
     // The control learns of the new font before the old one is deleted.
     SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     m_resultFont = std::move(font);
@@ -398,13 +405,22 @@ LRESULT Form1::onNcDestroy(WPARAM wParam, LPARAM lParam)
 
 void Form1::onCommand(int id, int code)
 {
-    // IDOK and IDCANCEL, the dialog manager's Enter and Escape in a field,
-    // run nothing.
-    switch (id) {
-    case IDC_CALCULATE:
-        if (code == BN_CLICKED)
+    switch (code) {
+    case EN_SETFOCUS:
+    case BN_SETFOCUS:
+        // The dialog's default button is the focused push button, and none
+        // while a field has the focus. The dialog manager sees to that when
+        // it moves the focus itself; a click moves it past the dialog
+        // manager, which Wine then does not follow. No control has IDOK.
+        SendMessageW(m_window, DM_SETDEFID, code == BN_SETFOCUS ? id : IDOK, 0);
+        return;
+    case BN_CLICKED:
+    case BN_DBLCLK: // BS_NOTIFY makes a double click's second press this
+        // IDOK and IDCANCEL, the dialog manager's Enter and Escape in a
+        // field, run nothing.
+        if (id == IDC_CALCULATE)
             click(*this);
-        break;
+        return;
     }
 }
 
@@ -480,6 +496,7 @@ void Form1::drawResult(const DRAWITEMSTRUCT &item)
     const std::wstring text = windowText(item.hwndItem);
     RECT r = item.rcItem;
     InflateRect(&r, -scaledPixels(kResultInset.x, m_dpi), -scaledPixels(kResultInset.y, m_dpi));
+    r.top += m_resultDrop;
     const int saved = SaveDC(item.hDC);
     SelectObject(item.hDC, m_resultFont.get());
     SetBkMode(item.hDC, TRANSPARENT);
@@ -494,6 +511,7 @@ void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
     m_dpi = dpi;
     // The old font goes once no control uses it any more.
     const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
+    m_picture = loadPicture(m_module, m_dpi);
     layOut();
     setIcons();
     // The suggested rectangle keeps the window where the user dragged it and

@@ -79,6 +79,7 @@ private:
     Font m_dialogFont;
     std::wstring m_resultFamily;
     Font m_resultFont;
+    int m_resultDrop = 0; // pixels below the inset, for a shrunk result
     Picture m_picture;
     Icon m_bigIcon, m_smallIcon;
 };

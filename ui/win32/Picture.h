@@ -1,5 +1,5 @@
-// Picture1's image: decoded once from the executable's resources by the
-// Windows Imaging Component, then drawn from a bitmap of the program's own.
+// Picture1's image: one of the bitmaps the build draws for 100%, 150% and
+// 200%, loaded from the executable's resources with GDI alone.
 #pragma once
 
 #include "Toolkit.h"
@@ -7,20 +7,21 @@
 namespace ui {
 namespace win32 {
 
-// 32 bits with premultiplied alpha, its pixels pixels at 96 dpi.
+// 32 bits with premultiplied alpha, drawn for `percent`.
 struct Picture
 {
     Bitmap bitmap;
     SIZE size = {0, 0};
+    int percent = 100;
 
     explicit operator bool() const { return bool(bitmap); }
-    // At (x, y), scaled from 96 dpi to `dpi`, blended over what is there.
+    // At (x, y), scaled from its own scale to `dpi`'s, blended over what is there.
     void draw(HDC dc, int x, int y, UINT dpi) const;
 };
 
-// The RCDATA resource `id` of `module` (GIF, PNG, JPEG, BMP or ICO); empty
-// when missing or undecodable.
-Picture loadPictureResource(HMODULE module, int id);
+// The drawing of `module`'s picture made for `dpi`'s scale (the core's
+// pictureScale); empty when it is missing.
+Picture loadPicture(HMODULE module, UINT dpi);
 
 } // namespace win32
 } // namespace ui

@@ -176,6 +176,17 @@ Font makeFont(const std::wstring &family, double points, UINT dpi)
     return Font(CreateFontIndirectW(&font));
 }
 
+int lineHeight(HFONT font)
+{
+    ScreenDc screen;
+    if (!screen.get())
+        return 0;
+    Selection selected(screen.get(), font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen.get(), &metrics);
+    return metrics.tmHeight;
+}
+
 int textWidth(HFONT font, std::wstring_view text)
 {
     ScreenDc screen;

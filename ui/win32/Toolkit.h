@@ -1,4 +1,4 @@
-// The thin layer over Win32 that Form1 is built from: owners for GDI and COM
+// The thin layer over Win32 that Form1 is built from: owners for GDI
 // handles, DPI queries that work on old and new Windows alike, the table's
 // twips scaled to pixels, and fonts.
 #pragma once
@@ -6,7 +6,6 @@
 #include "FormDescription.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <memory>
 #include <string>
@@ -41,13 +40,6 @@ struct GlobalDeleter
 };
 using GlobalMemory = std::unique_ptr<std::remove_pointer_t<HGLOBAL>, GlobalDeleter>;
 
-struct ComReleaser
-{
-    void operator()(IUnknown *object) const noexcept { object->Release(); }
-};
-template <typename Interface>
-using ComPtr = std::unique_ptr<Interface, ComReleaser>;
-
 // A DC of the screen for measuring text, released on every path.
 class ScreenDc
 {
@@ -74,21 +66,6 @@ public:
 private:
     HDC m_dc;
     HGDIOBJ m_old;
-};
-
-// COM for this thread, as long as the owner lives; on the last
-// CoUninitialize COM unloads the DLLs it loaded for the thread. Balanced even
-// when COM was already initialised.
-class ComApartment
-{
-public:
-    ComApartment() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() { if (SUCCEEDED(m_result)) CoUninitialize(); }
-    ComApartment(const ComApartment &) = delete;
-    ComApartment &operator=(const ComApartment &) = delete;
-
-private:
-    HRESULT m_result;
 };
 
 inline constexpr UINT kBaseDpi = USER_DEFAULT_SCREEN_DPI; // 96
@@ -123,6 +100,8 @@ std::wstring installedFamily(std::u16string_view families);
 Font makeFont(const std::wstring &family, double points, UINT dpi);
 // The width in pixels of `text` on one line in `font`.
 int textWidth(HFONT font, std::wstring_view text);
+// The height in pixels of a line in `font`.
+int lineHeight(HFONT font);
 // The height in pixels of `text` wrapped at spaces within `width`, as a
 // STATIC with SS_LEFT | SS_NOPREFIX lays it out.
 int wrappedHeight(HFONT font, std::wstring_view text, int width);

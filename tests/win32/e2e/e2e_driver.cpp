@@ -543,9 +543,9 @@ INSTANTIATE_TEST_SUITE_P(RunNotation, VardosaCalculation,
                          ::testing::ValuesIn(inRunNotation(expected::kCalculations)),
                          [](const auto &info) { return testName(info.param.tag); });
 
-// The mouse moves the focus past the dialog manager. Windows makes a push
-// button the default when a click gives it the focus and takes that off
-// again when a click puts the focus in a field; Wine does neither.
+// The mouse moves the focus past the dialog manager: a click that gives
+// CALCOLA the focus makes it the default, one that puts the focus in a field
+// takes that off again.
 TEST_F(Vardosa, AfterAClickInAFieldEnterThereRunsNothing)
 {
     typeInto("gradi1", u"200");
@@ -553,8 +553,8 @@ TEST_F(Vardosa, AfterAClickInAFieldEnterThereRunsNothing)
     ASSERT_TRUE(tab(button()));
     click(control("gradi1"));
     ASSERT_TRUE(waitFor([&] { return focus() == control("gradi1"); }, 3000));
-    if (underWine() && (GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-        GTEST_SKIP() << "Wine leaves a push button the default when a click moves the focus to a field";
+    EXPECT_NE(GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+        << "CALCOLA still looks the default";
     key(VK_RETURN);
     EXPECT_EQ(strayBox(), std::nullopt);
     EXPECT_EQ(text("centimetri1"), L"");
@@ -570,8 +570,8 @@ TEST_F(Vardosa, AfterAClickOnCalcolaEnterPressesIt)
     click(button());
     ASSERT_TRUE(waitFor([&] { return text("centimetri1") == wide(c.result); }));
     setText(control("centimetri1"), L"");
-    if (underWine() && (GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON)
-        GTEST_SKIP() << "Wine does not make a push button the default when a click gives it the focus";
+    EXPECT_EQ(GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+        << "the focused CALCOLA does not look the default";
     key(VK_RETURN);
     EXPECT_TRUE(waitFor([&] { return text("centimetri1") == wide(c.result); }))
         << "Enter on CALCOLA shows " << shown(text("centimetri1"));

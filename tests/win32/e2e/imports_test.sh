@@ -8,8 +8,9 @@ exe=${1:?usage: $0 VARDOSA.exe [objdump]}
 objdump=${2:-$(command -v x86_64-w64-mingw32-objdump || true)}
 [ -n "$objdump" ] || { echo "FAIL x86_64-w64-mingw32-objdump not found (binutils-mingw-w64-x86-64)"; exit 1; }
 
-# The system DLLs, and the API sets of the Universal CRT that stand for them.
-allowed='^(kernel32|user32|gdi32|msvcrt|ole32|oleaut32|comctl32|comdlg32|advapi32|shell32|shlwapi|uxtheme|dwmapi|oleacc|version|ntdll|imm32|ucrtbase|windowscodecs|gdiplus|msimg32|shcore|api-ms-win-[a-z0-9-]+)\.dll$'
+# The system DLLs, and the API sets of the Universal CRT that stand for them;
+# no COM DLL, which would cost the start-up its loading for nothing.
+allowed='^(kernel32|user32|gdi32|msvcrt|comctl32|comdlg32|advapi32|shell32|shlwapi|uxtheme|dwmapi|version|ntdll|imm32|ucrtbase|msimg32|shcore|api-ms-win-[a-z0-9-]+)\.dll$'
 
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr -d '\r')
 failed=0
@@ -22,7 +23,7 @@ while read -r dll; do
     if [[ $lower =~ $allowed ]]; then
         echo "ok imports $dll, a Windows system DLL"
     else
-        echo "FAIL imports $dll, which Windows does not ship"
+        echo "FAIL imports $dll, which is not a plain Windows system DLL (or is COM's)"
         failed=$((failed + 1))
     fi
 done <<<"$dlls"

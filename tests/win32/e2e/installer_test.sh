@@ -78,6 +78,16 @@ fi
 # Debian's wine64 runs 64-bit programs only: a 32-bit installer stub would
 # fail here with c0000135, and on Windows it would write the uninstall entry
 # into the 32-bit registry view.
+# The installer's own version record: what Explorer's Details show for it.
+resources_test=$(dirname "$driver")/resources_test.exe
+for field in "FileDescription=Installs VARDOSA" ProductName=VARDOSA FileVersion=1.00 \
+             ProductVersion=1.00; do
+    if out=$("$run" "$prefix" "$resources_test" --field "$installer" "${field%%=*}" "${field#*=}" 2>&1); then
+        ok "the installer's version record: $(grep '^ok' <<<"$out" | tr -d '\r' | cut -c4-)"
+    else
+        fail "the installer's version record: $(grep FAIL <<<"$out" | tr -d '\r')"
+    fi
+done
 if file "$installer" | grep -q 'PE32+'; then
     ok "the installer is a 64-bit program"
 else
@@ -151,6 +161,24 @@ fi
 
 # The uninstaller copies itself to a temporary folder, starts the copy and
 # returns at once; the copy is what removes the files, so wait for them.
+location=$(reg_value "$uninstall_key" InstallLocation)
+if [[ ${location,,} == 'c:\program files\vardosa' ]]; then
+    ok "the uninstall entry's InstallLocation is $location"
+else
+    fail "the uninstall entry's InstallLocation is '$location'"
+fi
+size=$(reg_value "$uninstall_key" EstimatedSize)
+# REG_DWORD, in KB: at least the size of VARDOSA.exe
+exe_kb=$(( $(stat -c %s "$folder/VARDOSA.exe") / 1024 ))
+if [[ $size == 0x* ]] && [ $((size)) -ge "$exe_kb" ]; then
+    ok "the uninstall entry's EstimatedSize is $((size)) KB"
+else
+    fail "the uninstall entry's EstimatedSize is '$size' (VARDOSA.exe alone is $exe_kb KB)"
+fi
+if reg_key_absent 'HKLM\Software\VARDOSA'; then
+    fail "the installer wrote no HKLM\Software\VARDOSA (the test of its removal would mean nothing)"
+fi
+
 "$run" "$prefix" "$folder/Uninstall.exe" /S
 code=$?
 [ $code -eq 0 ] && ok "the uninstaller runs silently and exits with 0" || fail "the uninstaller exits with $code"
@@ -168,6 +196,11 @@ if within 10 reg_key_absent "$uninstall_key"; then
     ok "the uninstall entry is gone"
 else
     fail "the uninstall entry is still in the registry"
+fi
+if within 10 reg_key_absent 'HKLM\Software\VARDOSA'; then
+    ok "HKLM\Software\VARDOSA is gone"
+else
+    fail "HKLM\Software\VARDOSA is still in the registry"
 fi
 
 finish

@@ -167,6 +167,7 @@ void checkVersion(const std::wstring &exe)
     {
         const wchar_t *name, *value;
     } fields[] = {
+        {L"FileDescription", L"VARDOSA"},
         {L"FileVersion", L"1.00"},       {L"ProductVersion", L"1.00"},
         {L"ProductName", L"VARDOSA"},    {L"InternalName", L"VARDOSA"},
         {L"OriginalFilename", L"VARDOSA.exe"},
@@ -230,21 +231,37 @@ void checkPicture(HMODULE module)
 
 } // namespace
 
+// Wine maps the Unix root to Z:; a Linux path from CTest becomes Z:\...
+std::wstring windowsPath(std::wstring path)
+{
+    if (path.empty() || path[0] != L'/')
+        return path;
+    for (auto &c : path)
+        if (c == L'/')
+            c = L'\\';
+    return L"Z:" + path;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // --field FILE NAME VALUE: one string of FILE's version record (the
+    // installer's, for its test), as the Explorer reads it.
+    if (argc == 5 && std::wstring(argv[1]) == L"--field") {
+        std::wstring file = windowsPath(argv[2]);
+        const DWORD size = GetFileVersionInfoSizeW(file.c_str(), nullptr);
+        std::vector<BYTE> info(size);
+        const bool read = size && GetFileVersionInfoW(file.c_str(), 0, size, info.data());
+        const std::wstring text = read ? versionString(info, argv[3]) : L"";
+        check(text == argv[4], utf8(argv[3]) + " is \"" + utf8(argv[4]) + "\"",
+              "it is \"" + utf8(text) + "\"");
+        return failures ? 1 : 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: resources_test VARDOSA.exe\n");
+        std::fprintf(stderr, "usage: resources_test VARDOSA.exe | --field FILE NAME VALUE\n");
         return 2;
     }
-    std::wstring exe = argv[1];
-    // Wine maps the Unix root to Z:; a Linux path from CTest becomes Z:\...
-    if (!exe.empty() && exe[0] == L'/') {
-        for (auto &c : exe)
-            if (c == L'/')
-                c = L'\\';
-        exe = L"Z:" + exe;
-    }
+    std::wstring exe = windowsPath(argv[1]);
     HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!check(module != nullptr, "the executable loads as a resource file",
                "error " + std::to_string(GetLastError())))

@@ -8,6 +8,7 @@
 #include "Form1Dialog.h"
 
 #include "kgm.h"
+#include "resource.h"
 #include "win32_test_util.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,35 @@ struct Painted
         return bands;
     }
 };
+
+// A 32-bit bitmap resource with premultiplied alpha, as the window's
+// background would show it through its transparent pixels.
+Painted bitmapResource(int id, COLORREF background)
+{
+    Painted out;
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info = {};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info) || info.bmBitsPixel != 32)
+        return out;
+    out.width = info.bmWidth;
+    out.height = info.bmHeight;
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = out.width;
+    request.bmiHeader.biHeight = -out.height; // top-down
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    std::vector<unsigned char> bgra(size_t(out.width) * size_t(out.height) * 4);
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, UINT(out.height), bgra.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(bitmap);
+    for (size_t i = 0; i < bgra.size(); i += 4)
+        out.pixels.push_back(bgra[i + 3] == 0 ? background : RGB(bgra[i + 2], bgra[i + 1], bgra[i]));
+    return out;
+}
 
 Painted paint(HWND control)
 {
@@ -634,6 +664,33 @@ TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
     EXPECT_EQ(fontOf(display).lfHeight, base.lfHeight);
 }
 
+// The middle row of the ink in a painted control.
+double inkCentre(const Painted &p, COLORREF background)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        if (p.rowHasInk(y, background)) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    return top < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+// A shrunk result does not rise to the top and leave the space below empty.
+TEST_F(Form1Win32, AShrunkResultIsCentredWhereAFullSizedOneIs)
+{
+    HWND display = control("centimetri1");
+    const COLORREF bg = GetSysColor(COLOR_WINDOW);
+    form.setText(ControlId::Result, u"1,0193679");
+    const double full = inkCentre(paint(display), bg);
+    const LONG fullHeight = fontOf(display).lfHeight;
+    form.setText(ControlId::Result, u"-3,4028235E+38");
+    ASSERT_GT(fontOf(display).lfHeight, fullHeight) << "the long result was not shrunk";
+    const double shrunk = inkCentre(paint(display), bg);
+    EXPECT_GT(full, 0);
+    EXPECT_NEAR(shrunk, full, 1.0);
+}
+
 TEST_F(Form1Win32, ThePictureBoxShowsThePicture)
 {
     const Painted box = paint(control("Picture1"));
@@ -651,6 +708,38 @@ TEST_F(Form1Win32, ThePictureBoxShowsThePicture)
     // The rounded corner is the GIF's transparent index: the window shows.
     EXPECT_EQ(box.at(0, 0), window);
     EXPECT_NE(box.at(box.width / 2, box.height / 2), window);
+}
+
+// At each DPI the box shows the drawing made for that scale, pixel for
+// pixel, clipped as at 96 dpi: not the 96-dpi picture enlarged.
+TEST_F(Form1Win32, AtEachDpiThePictureIsTheDrawingMadeForIt)
+{
+    struct Case
+    {
+        UINT dpi;
+        int bitmap, width, height; // the box at that DPI
+    } cases[] = {
+        {96, IDB_PICTURE_100, 97, 41},
+        {144, IDB_PICTURE_150, 146, 62},
+        {192, IDB_PICTURE_200, 194, 82},
+    };
+    const COLORREF window = GetSysColor(COLOR_BTNFACE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        changeDpi(c.dpi);
+        const Painted box = paint(control("Picture1"));
+        ASSERT_EQ(box.width, c.width);
+        ASSERT_EQ(box.height, c.height);
+        const Painted drawing = bitmapResource(c.bitmap, window);
+        ASSERT_GE(drawing.width, box.width);
+        ASSERT_GE(drawing.height, box.height);
+        int wrong = 0;
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                wrong += box.at(x, y) != drawing.at(x, y);
+        EXPECT_EQ(wrong, 0) << "pixels unlike the drawing for this scale";
+    }
+    changeDpi(96);
 }
 
 TEST_F(Form1Win32, EnterAndEscapeInAFieldRunNothing)
@@ -701,6 +790,29 @@ TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
         EXPECT_EQ(text("centimetri1"), wide(c.result));
         EXPECT_EQ(GetFocus(), control("cmdcalcola"));
     }
+}
+
+// A click moves the focus with SetFocus, past the dialog manager: the
+// default button follows it all the same.
+TEST_F(Form1Win32, TheDefaultFollowsTheFocusAClickMoves)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    type("gradi1", c.velocity);
+    type("centimetri2", c.weight);
+    form.setText(ControlId::Result, u"");
+    ASSERT_EQ(buttonType(), BS_DEFPUSHBUTTON) << "CALCOLA, focused at the start, is the default";
+    SetFocus(control("gradi1"));
+    pump();
+    EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "the default while a field has the focus";
+    press(VK_RETURN);
+    EXPECT_EQ(text("centimetri1"), L"") << "Enter in the field ran the command";
+    SetFocus(control("cmdcalcola"));
+    pump();
+    EXPECT_EQ(buttonType(), BS_DEFPUSHBUTTON);
+    press(VK_RETURN);
+    EXPECT_EQ(text("centimetri1"), wide(c.result));
 }
 
 TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
