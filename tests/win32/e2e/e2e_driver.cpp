@@ -385,10 +385,12 @@ protected:
             setText(p.control(name), L"");
         ASSERT_TRUE(putOnClipboard(clipboardOwner(), nullptr));
         // The focus to CALCOLA as a user moves it, by Tab.
+        // Each Tab is waited for: a loaded machine (or a field still taking
+        // an earlier test's long paste) may take its time over one.
         for (int i = 0; i < 4 && p.focus() != button(); ++i) {
+            const HWND before = p.focus();
             key(VK_TAB);
-            waitFor([&] { return p.focus() != nullptr; }, 1000);
-            idle(50);
+            waitFor([&] { return p.focus() != nullptr && p.focus() != before; }, 3000);
         }
         ASSERT_EQ(p.focus(), button()) << "Tab does not reach CALCOLA";
     }
