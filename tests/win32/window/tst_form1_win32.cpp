@@ -80,6 +80,19 @@ struct Painted
     }
 };
 
+// 32-bit BGRA pixels, rows from the top.
+BITMAPINFO topDownBgra(int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // A 32-bit bitmap resource with premultiplied alpha, as the window's
 // background would show it through its transparent pixels.
 Painted bitmapResource(int id, COLORREF background)
@@ -92,13 +105,7 @@ Painted bitmapResource(int id, COLORREF background)
         return out;
     out.width = info.bmWidth;
     out.height = info.bmHeight;
-    BITMAPINFO request = {};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = out.width;
-    request.bmiHeader.biHeight = -out.height; // top-down
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    request.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO request = topDownBgra(out.width, out.height);
     std::vector<unsigned char> bgra(size_t(out.width) * size_t(out.height) * 4);
     HDC dc = GetDC(nullptr);
     GetDIBits(dc, bitmap, 0, UINT(out.height), bgra.data(), &request, DIB_RGB_COLORS);
@@ -116,13 +123,7 @@ Painted paint(HWND control)
     Painted picture;
     picture.width = client.right;
     picture.height = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownBgra(picture.width, picture.height);
     void *bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
