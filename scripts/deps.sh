@@ -5,7 +5,8 @@
 ensure_packages() {
     local missing=()
     local pkg
-    for pkg in "$@"; do
+    # Each once, though several lists name it.
+    for pkg in $(printf '%s\n' "$@" | sort -u); do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$pkg")
     done
