@@ -409,8 +409,13 @@ protected:
     void typeInto(const char *name, std::u16string_view text)
     {
         HWND field = control(name);
-        for (int i = 0; i < 4 && focus() != field; ++i)
-            tab(nullptr);
+        // Tab until the field has the focus, each Tab waited for until it
+        // has moved the focus.
+        for (int i = 0; i < 4 && focus() != field; ++i) {
+            const HWND before = focus();
+            key(VK_TAB);
+            waitFor([&] { return focus() != nullptr && focus() != before; }, 3000);
+        }
         ASSERT_EQ(focus(), field);
         typeText(wide(text));
         ASSERT_TRUE(waitFor([&] { return textOf(field) == wide(text); }, 3000))
