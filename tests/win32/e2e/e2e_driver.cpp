@@ -395,6 +395,15 @@ protected:
         ASSERT_EQ(p.focus(), button()) << "Tab does not reach CALCOLA";
     }
 
+    // The items of an open context menu, which Escape then closes; nullopt
+    // where they cannot be read (the caller says why).
+    std::optional<MenuSeen> readAndClose(HWND menu)
+    {
+        const std::optional<MenuSeen> seen = menuItems(menu);
+        key(VK_ESCAPE);
+        program->waitForNoPopupMenu();
+        return seen;
+    }
     HWND control(const char *name) const { return program->control(name); }
     HWND button() const { return program->control("cmdcalcola"); }
     HWND focus() const { return program->focus(); }
@@ -689,9 +698,7 @@ TEST_P(VardosaResultMenu, ReadsCopiaGreyedForNoResult)
     const ResultMenuCase &c = GetParam();
     HWND menu = open(c);
     ASSERT_TRUE(menu) << "no menu opens";
-    const std::optional<MenuSeen> seen = menuItems(menu);
-    key(VK_ESCAPE);
-    program->waitForNoPopupMenu();
+    const std::optional<MenuSeen> seen = readAndClose(menu);
     if (!seen && underWine())
         GTEST_SKIP() << "Wine cannot read another process's menu";
     ASSERT_TRUE(seen) << "the menu could not be read";
@@ -776,9 +783,7 @@ TEST_P(VardosaFieldMenu, ReadsInItalianWithTheStandardStates)
     const FieldMenuCase &c = GetParam();
     HWND menu = open(c);
     ASSERT_TRUE(menu) << "no menu opens";
-    const std::optional<MenuSeen> seen = menuItems(menu);
-    key(VK_ESCAPE);
-    program->waitForNoPopupMenu();
+    const std::optional<MenuSeen> seen = readAndClose(menu);
     if (!seen && underWine())
         GTEST_SKIP() << "Wine cannot read another process's menu";
     ASSERT_TRUE(seen) << "the menu could not be read";
