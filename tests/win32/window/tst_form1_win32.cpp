@@ -506,9 +506,17 @@ INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Calculation,
                          ::testing::ValuesIn(inRunNotation(expected::kCalculations)),
                          [](const auto &info) { return testName(info.param.tag); });
 
-TEST_F(Form1Win32, TheRunIsInANotationTheTablesHaveRowsFor)
+// The notation is the one the run's locale names (under Wine, LANG): a run
+// that fell back to C's would test the C rows twice and the Italian ones never.
+TEST_F(Form1Win32, TheRunIsInTheNotationOfItsLocale)
 {
-    EXPECT_TRUE(runNotation().has_value()) << "neither . nor , is the decimal mark";
+    ASSERT_TRUE(runNotation().has_value()) << "neither . nor , is the decimal mark";
+    const wchar_t *lang = _wgetenv(L"LANG");
+    if (lang == nullptr)
+        GTEST_SKIP() << "no LANG: the notation is the system's";
+    const bool italian = std::wstring_view(lang).starts_with(L"it");
+    EXPECT_EQ(*runNotation(), italian ? expected::Notation::Italian : expected::Notation::C)
+        << "LANG=" << lang;
 }
 
 TEST_F(Form1Win32, TheResultIsShownInTheColoursOfAField)

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix that the Windows build's tests run in:
-#   prefix.sh DIR          makes DIR a prefix, or reuses the one already there
-#   prefix.sh --fresh DIR  throws an earlier prefix in DIR away first
-#   prefix.sh --stop DIR   ends DIR's wineserver (and with it every process in it)
-# A prefix is a copy of DIR.template, which is made once per Wine version and
-# version of this script (wineboot takes some 15 s, a copy under one): so a
-# fresh prefix costs a second. Besides the prefix, DIR/locale receives the
+#   prefix.sh DIR [TEMPLATE]          makes DIR a prefix, or reuses the one
+#                                     already there
+#   prefix.sh --fresh DIR [TEMPLATE]  throws an earlier prefix in DIR away first
+#   prefix.sh --stop DIR              ends DIR's wineserver (and with it every
+#                                     process in it)
+# A prefix is a copy of TEMPLATE (DIR.template unless given), which is made
+# once per Wine version and version of this script (wineboot takes some 15 s,
+# a copy under one): so a fresh prefix costs a second, and several prefixes
+# can share one template. Besides the prefix, DIR/locale receives the
 # glibc locales that Wine needs to follow LANG; nothing outside DIR and
-# DIR.template changes. Safe to run at the same time from several processes.
+# TEMPLATE changes. Safe to run at the same time from several processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -18,8 +21,10 @@ case ${1:-} in
 --fresh) fresh=1; shift ;;
 --stop) stop=1; shift ;;
 esac
-[ $# -eq 1 ] || { echo "usage: $0 [--fresh|--stop] DIR" >&2; exit 2; }
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 [--fresh|--stop] DIR [TEMPLATE]" >&2; exit 2; }
 dir=${1%/}
+template=${2:-$dir.template}
+template=${template%/}
 mkdir -p "$dir"
 wine_find_tools
 
@@ -97,7 +102,6 @@ if [ $fresh -eq 0 ] && holds "$dir"; then
     exit 0
 fi
 
-template=$dir.template
 mkdir -p "$template"
 (
     exec 8>"$template/.lock"

@@ -28,8 +28,9 @@ if [ -f "$session" ]; then
     # the prefix's registry, and only a process that starts a wineserver
     # makes them agree with LANG for every process after it. So when the
     # locale changes, the session's wineserver starts again, under the new
-    # one. It ends every Wine process in the prefix: tests under different
-    # locales must not overlap (the end-to-end tests run alone).
+    # one. It ends every Wine process in the prefix, so programs under
+    # different locales must not overlap in one session: ctest gives each
+    # locale a session of its own, started in it, where this never happens.
     locale_now=$(wine_locale)
     (
         flock 9

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # The session the Windows build's tests run in: a fresh Wine prefix, an X
 # server (Xvfb) and the prefix's wineserver, already running.
-#   session.sh start PREFIXDIR   makes PREFIXDIR fresh, starts both, returns
+#   session.sh start PREFIXDIR [TEMPLATE]   makes PREFIXDIR fresh (a copy of
+#                                TEMPLATE, see prefix.sh), starts both, returns
 #   session.sh stop PREFIXDIR    ends the wineserver, every Wine process in
 #                                the prefix, and the X server
 #   session.sh PREFIXDIR command [args...]   start, the command, stop; its
 #                                exit code is the command's
-# CTest runs start and stop as the fixture around every Wine test. run.sh
-# finds the session's display in PREFIXDIR, so a test needs no environment
-# of its own.
+# CTest runs start and stop as fixtures around the Wine tests; sessions of
+# different prefixes are independent and run side by side. run.sh finds the
+# session's display in PREFIXDIR, so a test needs no environment of its own.
+# A session keeps the locale it was started in (LANG, LC_ALL).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
 usage() {
-    echo "usage: $0 start|stop PREFIXDIR, or $0 PREFIXDIR command [args...]" >&2
+    echo "usage: $0 start PREFIXDIR [TEMPLATE], $0 stop PREFIXDIR, or $0 PREFIXDIR command [args...]" >&2
     exit 2
 }
 
@@ -36,11 +38,11 @@ stop_session() { # prefix
     fi
 }
 
-start_session() { # prefix
+start_session() { # prefix [template]
     local prefix=$1
     command -v Xvfb >/dev/null || { echo "Xvfb not found (Debian package xvfb)" >&2; return 2; }
     stop_session "$prefix"
-    bash "$here/prefix.sh" --fresh "$prefix" || return 2
+    bash "$here/prefix.sh" --fresh "$@" || return 2
     wine_env "$prefix" || return 2
 
     # Nothing started here may keep the caller's stdout or stderr open:
@@ -97,8 +99,9 @@ start_session() { # prefix
 wine_find_tools || exit 2
 case $1 in
 start)
-    [ $# -eq 2 ] || usage
-    start_session "$2"
+    [ $# -eq 2 ] || [ $# -eq 3 ] || usage
+    shift
+    start_session "$@"
     ;;
 stop)
     [ $# -eq 2 ] || usage
