@@ -713,7 +713,11 @@ void TestForm1::resultCanBeCopied()
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(copy).center());
     });
     QCOMPARE(clipboard->text(), QStringLiteral("-3,4028235E+38"));
-    QCOMPARE(QApplication::focusWidget(), button());
+    // The offscreen platform may leave no window active once a popup has
+    // gone; a window manager gives the activation back, and with it the focus
+    // the window kept, which the copy must not have moved.
+    m_form->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), button());
     QCOMPARE(result->focusPolicy(), Qt::NoFocus);
 
     // Emptied again, it has nothing to copy again.

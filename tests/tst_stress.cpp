@@ -4,13 +4,14 @@
 #include "formfixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <time.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer runtime's count
@@ -30,6 +31,16 @@ void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, con
 {
     if (!message.contains(QStringLiteral("does not support propagateSizeHints")))
         defaultHandler(type, context, message);
+}
+
+// The processor time this thread has used: what a click costs, which the
+// other processes of a busy machine cannot stretch as they stretch the wall
+// clock (a two-core machine running eight tests made 250 ms look like 2.4 s).
+qint64 threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 size_t liveHeapBytes()
@@ -117,12 +128,11 @@ void TestStress::megabyteTexts()
 
     field("gradi1")->setText(velocity);
     field("centimetri2")->setText(weight);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = threadMilliseconds();
     button()->click();
-    const qint64 ms = clock.elapsed();
-    qInfo("the click took %lld ms", ms);
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the click took %1 ms").arg(ms)));
+    const qint64 ms = threadMilliseconds() - start;
+    qInfo("the click took %lld ms of processor time", ms);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the click took %1 ms of processor time").arg(ms)));
 
     QCOMPARE(field("gradi1")->text(), velocity); // nothing cut
     QCOMPARE(field("centimetri2")->text(), weight);

@@ -47,7 +47,10 @@ def main():
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
-        d.flush()
+        # A round trip, not a mere flush: a client that ends straight after
+        # its request may be gone before a busy server has read it, and the
+        # request with it (half the closes were lost on two loaded cores).
+        d.sync()
         return 0
     print(__doc__, file=sys.stderr)
     return 2
