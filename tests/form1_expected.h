@@ -50,6 +50,17 @@ inline constexpr std::array<Line, 2> kLines = {{
 inline constexpr std::array<const char *, 3> kTabOrder = {"cmdcalcola", "gradi1", "centimetri2"};
 inline constexpr const char *kFirstFocus = "cmdcalcola";
 
+// The order a screen reader meets the controls in: the window's own, top to
+// bottom, each field before its caption, the result before its unit.
+inline constexpr std::array<const char *, 9> kReadingOrder = {
+    "Picture1", "gradi1", "Label5", "centimetri2", "Label1", "Label3", "centimetri1", "Label4",
+    "cmdcalcola"};
+// The Win32 z-order, which the dialog manager tabs through and takes a
+// field's name from: by tab index, each caption just before what it names.
+inline constexpr std::array<const char *, 9> kDialogZOrder = {
+    "cmdcalcola", "Label5", "gradi1", "Label1", "centimetri2", "Label3", "centimetri1", "Label4",
+    "Picture1"};
+
 // The field each caption names, to a screen reader and in a failure's message.
 struct Captioned
 {
@@ -60,6 +71,23 @@ inline constexpr std::array<Captioned, 3> kCaptions = {{
     {"gradi1", u"VELOCITA' DEL PROIETTILE IN MT./SEC."},
     {"centimetri2", u"PESO DEL PROIETTILE IN GRAMMI"},
     {"centimetri1", u"VARDOSA ESPRESSA IN Kilogrametri"},
+}};
+
+// The result's menu. Its one item copies the result; "&" marks the item's
+// access key, as both toolkits write it. A mouse opens the menu on the
+// display, which never takes the focus; the keyboard (the context-menu key,
+// or Shift+F10) opens it wherever no field has the focus. In a field the
+// same keys open the field's own editing menu.
+struct KeyboardMenu
+{
+    const char *focus; // where the key is pressed
+    const char *menuOf; // whose menu opens
+};
+inline constexpr std::u16string_view kCopyItem = u"&Copia";
+inline constexpr std::array<KeyboardMenu, 3> kKeyboardMenus = {{
+    {"cmdcalcola", "centimetri1"},
+    {"gradi1", "gradi1"},
+    {"centimetri2", "centimetri2"},
 }};
 
 // Good input: what the display shows.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QtMath>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,8 @@ QList<Shown> runDismissingMessages(const std::function<void()> &action,
     return shown;
 }
 
-// Runs `action`, which opens a popup menu, and gives the menu to `use` while it
+// Runs `action`, which opens a popup menu (modal, or one that shows once the
+// event loop runs, as a field's does), and gives the menu to `use` while it
 // shows; whatever `use` leaves open is closed after it.
 void runWithPopup(const std::function<void()> &action, const std::function<void(QMenu &)> &use)
 {
@@ -106,7 +108,7 @@ void runWithPopup(const std::function<void()> &action, const std::function<void(
     });
     poll.start();
     action();
-    QVERIFY2(used, "no popup menu showed");
+    QTRY_VERIFY2_WITH_TIMEOUT(used, "no popup menu showed", 2000);
 }
 
 // A menu entry as the user reads it: no mnemonic marks, no shortcut after the tab.
@@ -165,6 +167,7 @@ private slots:
     void rules();
     void firstFocusAndEmptyFields();
     void tabOrder();
+    void readingOrder();
     void accessibleNames_data();
     void accessibleNames();
 
@@ -191,6 +194,8 @@ private slots:
     // The result display, the picture and the program's identity.
     void resultLooksLikeAField();
     void resultCanBeCopied();
+    void keyboardOpensTheMenus_data();
+    void keyboardOpensTheMenus();
     void resultAlwaysShownWhole_data();
     void resultAlwaysShownWhole();
     void shrunkResultKeepsItsLine();
@@ -321,6 +326,24 @@ void TestForm1::tabOrder()
     }
 }
 
+// A screen reader walks the accessible tree, which Qt keeps in creation
+// order: in Tab order, it read CALCOLA first and never the result.
+void TestForm1::readingOrder()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_form);
+    QVERIFY(window);
+    QStringList met;
+    for (int i = 0; i < window->childCount(); ++i) {
+        const QObject *object = window->child(i) ? window->child(i)->object() : nullptr;
+        if (object && !object->objectName().startsWith(QLatin1String("Line")))
+            met << object->objectName();
+    }
+    QStringList order;
+    for (const char *name : expected::kReadingOrder)
+        order << QString::fromLatin1(name);
+    QCOMPARE(met, order);
+}
+
 void TestForm1::accessibleNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -330,7 +353,8 @@ void TestForm1::accessibleNames_data()
 }
 
 // A field is named by its caption; the display is named by the result it
-// shows, which is what is read out, and described by its caption.
+// shows, which is what is read out, and has no description: its caption is
+// read just before it, as on Windows.
 void TestForm1::accessibleNames()
 {
     QFETCH(QString, name);
@@ -347,9 +371,8 @@ void TestForm1::accessibleNames()
         QCOMPARE(widget->accessibleName(), caption);
         QCOMPARE(read->text(QAccessible::Name), caption);
     } else {
-        QCOMPARE(widget->accessibleDescription(), caption);
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("1,0193679"));
-        QCOMPARE(read->text(QAccessible::Description), caption);
+        QCOMPARE(read->text(QAccessible::Description), QString());
     }
 }
 
@@ -709,6 +732,7 @@ void TestForm1::resultCanBeCopied()
     runWithPopup(rightClickResult, [](QMenu &menu) {
         QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
         QAction *copy = menu.actions().constFirst();
+        QCOMPARE(copy->text(), qs(expected::kCopyItem));
         QVERIFY(copy->isEnabled());
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(copy).center());
     });
@@ -723,6 +747,57 @@ void TestForm1::resultCanBeCopied()
     // Emptied again, it has nothing to copy again.
     m_form->setText(ControlId::Result, u"");
     runWithPopup(rightClickResult, nothingToCopy);
+}
+
+void TestForm1::keyboardOpensTheMenus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("menuOf");
+    QTest::addColumn<bool>("shiftF10"); // else the context-menu key
+    for (const expected::KeyboardMenu &k : expected::kKeyboardMenus) {
+        for (bool shiftF10 : {false, true})
+            QTest::addRow("%s, %s", k.focus, shiftF10 ? "Shift+F10" : "menu key")
+                << QString::fromLatin1(k.focus) << QString::fromLatin1(k.menuOf) << shiftF10;
+    }
+}
+
+// The keyboard reaches every menu: where a field has the focus its own, and
+// elsewhere the result's, whose access key copies the result.
+void TestForm1::keyboardOpensTheMenus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, menuOf);
+    QFETCH(bool, shiftF10);
+    m_form->setText(ControlId::Result, u"1,0193679");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    auto *start = m_form->findChild<QWidget *>(focus, Qt::FindDirectChildrenOnly);
+    QVERIFY(start);
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedName(), focus);
+
+    const auto press = [&] {
+        if (shiftF10) {
+            QTest::keyClick(start, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            // What the X11 platform makes of the key, which the offscreen one lacks.
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, start->rect().center(),
+                                  start->mapToGlobal(start->rect().center()));
+            QApplication::sendEvent(start, &key);
+        }
+    };
+    const bool resultMenu = menuOf == QLatin1String("centimetri1");
+    runWithPopup(press, [&](QMenu &menu) {
+        QVERIFY(menu.parentWidget());
+        QCOMPARE(menu.parentWidget()->objectName(), menuOf);
+        if (resultMenu) {
+            QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
+            QTest::keyClick(&menu, Qt::Key_C); // the item's access key
+        }
+    });
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             resultMenu ? QStringLiteral("1,0193679") : QStringLiteral("before"));
+    m_form->activateWindow();
+    QTRY_COMPARE(focusedName(), focus);
 }
 
 void TestForm1::resultAlwaysShownWhole_data()

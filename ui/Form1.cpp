@@ -41,10 +41,7 @@ bool takesFocus(const ControlRow &c)
 
 std::vector<ControlId> byTabIndex()
 {
-    const auto &controls = form1Description().controls;
-    std::vector<ControlId> order;
-    for (const ControlRow &c : controls)
-        order.push_back(c.id);
+    std::vector<ControlId> order = readingOrder();
     std::stable_sort(order.begin(), order.end(),
                      [](ControlId a, ControlId b) { return row(a).tabIndex < row(b).tabIndex; });
     return order;
@@ -86,7 +83,15 @@ std::vector<ControlId> tabOrder()
 
 ControlId firstFocus() { return tabOrder().front(); }
 
-std::vector<ControlId> creationOrder()
+std::vector<ControlId> readingOrder()
+{
+    std::vector<ControlId> order;
+    for (const ControlRow &c : form1Description().controls)
+        order.push_back(c.id);
+    return order;
+}
+
+std::vector<ControlId> dialogZOrder()
 {
     std::vector<ControlId> order;
     for (ControlId id : byTabIndex()) {
@@ -126,5 +131,12 @@ int pictureScale(double scale)
 }
 
 bool canCopy(std::u16string_view resultText) { return !resultText.empty(); }
+
+ControlId keyboardMenuOwner(std::optional<ControlId> focused)
+{
+    if (focused && row(*focused).kind == ControlKind::TextField)
+        return *focused;
+    return ControlId::Result;
+}
 
 } // namespace ui

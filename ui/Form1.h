@@ -27,10 +27,14 @@ void click(FormView &view);
 std::vector<ControlId> tabOrder();
 // Where the focus is when the window opens.
 ControlId firstFocus();
-// The order the layers create the controls in: by tab index, each caption
-// just before the control it names (Windows names a field to a screen reader
-// after the label created before it).
-std::vector<ControlId> creationOrder();
+// The order a reader meets the controls in: the table's, top to bottom and
+// left to right. A screen reader walks the window in this order, and on
+// Linux that is the order the controls were created in.
+std::vector<ControlId> readingOrder();
+// The Win32 dialog manager tabs through the z-order, and names a field to a
+// screen reader by the label just before it: by tab index, each caption just
+// before the control it names.
+std::vector<ControlId> dialogZOrder();
 
 // The result display's inset from its edges to its text, in pixels at 96 dpi.
 struct Inset
@@ -60,5 +64,12 @@ int pictureScale(double scale); // percent
 
 // Whether the display's Copia item is enabled for the text it shows.
 bool canCopy(std::u16string_view resultText);
+
+// Whose context menu the keyboard opens (the context-menu key, or
+// Shift+F10) while `focused` has the focus (none: the window itself). A
+// field opens its own editing menu; anywhere else the result's, which the
+// display never takes the focus to open, so that copying the result needs no
+// mouse.
+ControlId keyboardMenuOwner(std::optional<ControlId> focused);
 
 } // namespace ui

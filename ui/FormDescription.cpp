@@ -14,6 +14,7 @@ constexpr Form kForm1 = {
     {u"Liberation Sans,Arial,DejaVu Sans", 7.75},
     {u"Verdana,DejaVu Sans", 14.25},
     "vardosa.ico",
+    u"&Copia",
     {{
         // id                   name           kind            left   top  width height tab  text
         {Id::Picture,         "Picture1",    K::PictureBox,   120,  120, 1455,  615,  7, u"", Look::Default, {}, "picture.gif"},

@@ -72,6 +72,9 @@ struct Form
     FontChoice font;
     FontChoice resultFont; // Look::ResultDisplay
     const char *icon;      // the window icon, a file the build draws
+    // The result display's menu item, which copies the result; "&" marks
+    // its access key.
+    std::u16string_view copyItem;
     std::array<ControlRow, kControlCount> controls;
     std::array<LineRow, 2> lines;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -189,18 +190,28 @@ std::vector<std::string> names(const std::vector<ControlId> &ids)
     return out;
 }
 
+template <std::size_t N>
+std::vector<std::string> names(const std::array<const char *, N> &expected)
+{
+    return std::vector<std::string>(expected.begin(), expected.end());
+}
+
 TEST(Form1Order, tabGoesRoundTheButtonAndTheTwoFields)
 {
-    EXPECT_EQ(names(ui::tabOrder()),
-              std::vector<std::string>(expected::kTabOrder.begin(), expected::kTabOrder.end()));
+    EXPECT_EQ(names(ui::tabOrder()), names(expected::kTabOrder));
     EXPECT_STREQ(ui::row(ui::firstFocus()).name, expected::kFirstFocus);
 }
 
-TEST(Form1Order, eachCaptionIsCreatedJustBeforeWhatItNames)
+// A screen reader walks the window in reading order, not Tab order: created
+// by tab index, the Qt window read CALCOLA first and the result never.
+TEST(Form1Order, aReaderMeetsTheControlsAsTheWindowShowsThem)
 {
-    EXPECT_EQ(names(ui::creationOrder()),
-              (std::vector<std::string>{"cmdcalcola", "Label5", "gradi1", "Label1", "centimetri2",
-                                        "Label3", "centimetri1", "Label4", "Picture1"}));
+    EXPECT_EQ(names(ui::readingOrder()), names(expected::kReadingOrder));
+}
+
+TEST(Form1Order, eachCaptionStandsJustBeforeWhatItNamesInTheDialogZOrder)
+{
+    EXPECT_EQ(names(ui::dialogZOrder()), names(expected::kDialogZOrder));
     for (const expected::Captioned &c : expected::kCaptions) {
         const auto &controls = ui::form1Description().controls;
         const auto it = std::find_if(controls.begin(), controls.end(), [&](const auto &row) {
@@ -295,6 +306,26 @@ TEST(Form1Copy, onlyAShownResultCanBeCopied)
 {
     EXPECT_FALSE(ui::canCopy(u""));
     EXPECT_TRUE(ui::canCopy(u"1,0193679"));
+}
+
+ControlId idNamed(std::string_view name)
+{
+    for (const ui::ControlRow &c : ui::form1Description().controls)
+        if (name == c.name)
+            return c.id;
+    ADD_FAILURE() << "no control is named " << name;
+    return ControlId::Picture;
+}
+
+// Without a mouse the result can still be copied: the keyboard's menu keys
+// open its menu wherever no field has one of its own.
+TEST(Form1Copy, theKeyboardOpensTheResultsMenuWhereNoFieldHasTheFocus)
+{
+    EXPECT_EQ(ui::form1Description().copyItem, expected::kCopyItem);
+    for (const expected::KeyboardMenu &k : expected::kKeyboardMenus)
+        EXPECT_STREQ(ui::row(ui::keyboardMenuOwner(idNamed(k.focus))).name, k.menuOf)
+            << "with the focus on " << k.focus;
+    EXPECT_EQ(ui::keyboardMenuOwner(std::nullopt), ControlId::Result) << "with no focus";
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "QtStrings.h"
 #include "ResultDisplay.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -82,17 +85,13 @@ QWidget *makeButton(const ControlRow &c, QWidget &window)
 using MakeControl = QWidget *(*)(const ControlRow &, QWidget &);
 constexpr std::array<MakeControl, 4> kMakers = {makePicture, makeField, makeLabel, makeButton};
 
-// A field is named by its caption; a display keeps its text as its name,
-// since that is what is read out, and is described by its caption.
+// A field is named by its caption, which a screen reader announces with it
+// as Windows does from the label before it; the result display is named by
+// the result it shows, and its caption is read just before it.
 void nameForScreenReaders(QWidget &widget, const ControlRow &c)
 {
-    if (!c.caption)
-        return;
-    const QString caption = toQString(row(*c.caption).text);
-    if (c.kind == ControlKind::TextField)
-        widget.setAccessibleName(caption);
-    else
-        widget.setAccessibleDescription(caption);
+    if (c.caption && c.kind == ControlKind::TextField)
+        widget.setAccessibleName(toQString(row(*c.caption).text));
 }
 
 } // namespace
@@ -115,7 +114,9 @@ Form1::Form1(MessageShower showMessage, QWidget *parent)
 
 void Form1::addControls()
 {
-    for (ControlId id : creationOrder()) {
+    // Created in reading order, which is what a screen reader walks; Tab
+    // has an order of its own (chainFocus).
+    for (ControlId id : readingOrder()) {
         const ControlRow &c = row(id);
         QWidget *widget = kMakers[std::size_t(c.kind)](c, *this);
         widget->setObjectName(QLatin1String(c.name));
@@ -144,6 +145,43 @@ void Form1::chainFocus()
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(control(order[i - 1]), control(order[i]));
     control(firstFocus())->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<ControlId> Form1::focusedControl() const
+{
+    for (const ControlRow &c : form1Description().controls)
+        if (control(c.id) && control(c.id) == focusWidget())
+            return c.id;
+    return std::nullopt;
+}
+
+// The context-menu key comes here from a control that has no menu of its
+// own (the button), or from the window itself.
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard
+        || keyboardMenuOwner(focusedControl()) != ControlId::Result) {
+        event->ignore();
+        return;
+    }
+    if (auto *display = control<ResultDisplay>(ControlId::Result))
+        display->openMenuFromKeyboard();
+}
+
+// Shift+F10 asks for a context menu as the context-menu key does on
+// Windows and in GNOME; Qt only maps the key. It reaches the window when the
+// focused control does not take it, and goes back to that control as the
+// key's own request would, so that a field opens its editing menu.
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget *target = focusWidget() ? focusWidget() : this;
+    const QPoint middle = target->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, target->mapToGlobal(middle));
+    QCoreApplication::sendEvent(target, &request);
 }
 
 template <typename Widget>

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace ui {
 namespace qt {
@@ -40,7 +41,12 @@ public:
     void showMessage(std::u16string_view title, std::u16string_view text) override;
     void focusAndSelect(ControlId field) override;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    std::optional<ControlId> focusedControl() const;
     template <typename Widget>
     Widget &reach(ControlId id, calc::CalcFailure::Operation operation) const;
     void addControls();

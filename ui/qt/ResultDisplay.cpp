@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -12,7 +14,7 @@ namespace ui {
 namespace qt {
 
 ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
-    : QLabel(parent), m_font(font), m_copy(new QAction(QStringLiteral("Copia"), this))
+    : QLabel(parent), m_font(font), m_copy(new QAction(toQString(form1Description().copyItem), this))
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -28,6 +30,15 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     addAction(m_copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setResult(QString());
+}
+
+void ResultDisplay::openMenuFromKeyboard()
+{
+    // The menu the mouse opens, at the display's middle, as Windows places a
+    // menu asked for from the keyboard.
+    const QPoint middle = rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
+    QCoreApplication::sendEvent(this, &event);
 }
 
 QFont ResultDisplay::fontAt(double points) const

@@ -20,6 +20,8 @@ public:
 
     // Shows `text` in the largest size at which it fits; Copia copies it.
     void setResult(const QString &text);
+    // Opens the display's menu as the keyboard asks for it.
+    void openMenuFromKeyboard();
 
 private:
     QFont fontAt(double points) const;

@@ -132,12 +132,13 @@ bool giveItalianEditMenu(HWND field)
     return SetWindowSubclass(field, editMenuProcedure, kEditMenuSubclass, 0);
 }
 
-void showCopyMenu(HWND owner, POINT screen, std::wstring_view text, bool enabled)
+void showCopyMenu(HWND owner, POINT screen, const std::wstring &item, std::wstring_view text,
+                  bool enabled)
 {
     Menu menu(CreatePopupMenu());
     if (!menu)
         return;
-    append(menu.get(), Copy, L"&Copia", enabled);
+    append(menu.get(), Copy, item.c_str(), enabled);
     if (track(menu.get(), owner, screen) == Copy && !copyToClipboard(owner, text))
         MessageBeep(MB_ICONWARNING);
 }

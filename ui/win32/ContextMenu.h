@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace ui {
@@ -14,9 +15,10 @@ namespace win32 {
 // Incolla, Elimina, Seleziona tutto, each enabled when EDIT's own would be.
 bool giveItalianEditMenu(HWND field);
 
-// The "Copia" menu at `screen`, owned by `owner`: `text` goes onto the
-// clipboard when the item is chosen; greyed unless `enabled`.
-void showCopyMenu(HWND owner, POINT screen, std::wstring_view text, bool enabled);
+// The result's menu at `screen`, owned by `owner`: one item, `item`, which
+// puts `text` onto the clipboard when chosen; greyed unless `enabled`.
+void showCopyMenu(HWND owner, POINT screen, const std::wstring &item, std::wstring_view text,
+                  bool enabled);
 
 // Where a context menu of `control` opens: the point of the click, or the
 // middle of the control when the keyboard (Shift+F10, the menu key) asked,

@@ -241,7 +241,7 @@ void Form1::focusAndSelect(ControlId field)
 void Form1::createControls()
 {
     // The creation order is the z-order, which Tab follows.
-    for (ControlId id : creationOrder())
+    for (ControlId id : dialogZOrder())
         m_controls[std::size_t(id)] = createControl(row(id));
 }
 
@@ -427,14 +427,28 @@ void Form1::onCommand(int id, int code)
 void Form1::onContextMenu(HWND target, LPARAM lParam)
 {
     HWND display = control(ControlId::Result);
-    // The result's menu for a right click on it, and for the keyboard where
-    // no field has a menu of its own to show: on the button or the window.
+    // A right click opens the result's menu on the display alone; the
+    // keyboard's menu keys reach here from the button or the window (a field
+    // answers them itself), and the core says whose menu they open.
     const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
     const bool ours = target == m_window || IsChild(m_window, target);
     if (target != display && !(fromKeyboard && ours))
         return;
+    if (target != display && keyboardMenuOwner(focusedControl()) != ControlId::Result)
+        return;
     const std::wstring text = windowText(display);
-    showCopyMenu(m_window, contextMenuPoint(display, lParam), text, canCopy(utf16(text)));
+    showCopyMenu(m_window, contextMenuPoint(display, lParam),
+                 std::wstring(wide(form1Description().copyItem)),
+                 text, canCopy(utf16(text)));
+}
+
+std::optional<ControlId> Form1::focusedControl() const
+{
+    HWND focus = GetFocus();
+    for (const ControlRow &c : form1Description().controls)
+        if (control(c.id) == focus)
+            return c.id;
+    return std::nullopt;
 }
 
 void Form1::onPaint()

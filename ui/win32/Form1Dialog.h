@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,7 @@ private:
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code);
     void onContextMenu(HWND target, LPARAM lParam);
+    std::optional<ControlId> focusedControl() const;
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
     LRESULT onControlColour(HDC dc, HWND control);
