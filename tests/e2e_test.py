@@ -208,7 +208,9 @@ class Session:
         self.weight = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
                            and n.name == WEIGHT_CAPTION)
         self.button = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-        self.result = next(n for n in nodes if n.description == RESULT_CAPTION)
+        # A reader meets the result just after its caption.
+        caption = next(i for i, n in enumerate(nodes) if n.name == RESULT_CAPTION)
+        self.result = nodes[caption + 1]
 
     def click(self, node, button="1"):
         x, y, w, h = extents(node)
@@ -334,6 +336,58 @@ def check_copy(s):
           and s.has_focus(s.button), "the focus stays on CALCOLA, not on the result")
 
 
+def clipboard_text():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          text=True, timeout=10).stdout
+
+
+def set_clipboard(text):
+    owner = start(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE,
+                  text=True)
+    owner.stdin.write(text)
+    owner.stdin.close()
+    wait_for(lambda: clipboard_text() == text, 5)
+
+
+def check_keyboard_menus(s):
+    """Without a mouse: the context-menu key and Shift+F10 open the result's
+    menu from CALCOLA, where its access key copies the result, and a field's
+    own menu in a field. Opened again after check_copy's right click, the
+    result's menu must still read as Copia (Qt once read a menu made anew
+    for the same action as empty)."""
+    for key in ("Menu", "shift+F10"):
+        s.click(s.velocity)
+        xdotool("key", "Tab", "Tab")
+        if not check(s.has_focus(s.button), f"{key}: Tab, Tab from the velocity to CALCOLA"):
+            continue
+        set_clipboard("before")
+        delivered_menu()
+        shown_menus.clear()
+        xdotool("key", key)
+        menu = wait_for(delivered_menu, 5)
+        entries = menu_entries(menu) if menu is not None else None
+        if not check(entries == [("Copia", True)],
+                     f"{key} on CALCOLA opens the result's menu: {entries}"):
+            xdotool("key", "Escape")
+            continue
+        xdotool("key", "c")
+        check(wait_for(lambda: not is_showing(menu), 5), f"{key}: C chooses Copia")
+        copied = wait_for(lambda: clipboard_text() == s.energy, 5)
+        check(copied, f"{key}: Copia puts the result on the clipboard")
+        check(s.has_focus(s.button), f"{key}: the focus stays on CALCOLA")
+
+        s.click(s.velocity)
+        delivered_menu()
+        shown_menus.clear()
+        xdotool("key", key)
+        menu = wait_for(delivered_menu, 5)
+        check(menu is not None and [n for n, _ in menu_entries(menu)] == FIELD_MENU,
+              f"{key} in a field opens the field's own menu")
+        xdotool("key", "Escape")
+        if menu is not None:
+            wait_for(lambda: not is_showing(menu), 5)
+
+
 def check_long_paste(s):
     pasted = "7" * 100000
     clipboard = start(["xclip", "-selection", "clipboard", "-loops", "1"],
@@ -379,6 +433,7 @@ def run_session(program_path, lang, decimal, energy):
                   None)
 
     check_copy(s)
+    check_keyboard_menus(s)
     check_long_paste(s)
 
     subprocess.run(["/usr/bin/python3", os.path.join(HERE, "xwindow.py"), "close", "VARDOSA"],

@@ -6,15 +6,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMenu>
 
 namespace ui {
 namespace qt {
 
 ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
-    : QLabel(parent), m_font(font), m_copy(new QAction(toQString(form1Description().copyItem), this))
+    : QLabel(parent), m_font(font), m_copy(new QAction(toQString(form1Description().copyItem), this)),
+      m_menu(new QMenu(this))
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -27,18 +28,22 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     // takes the focus, as no label does.
     connect(m_copy, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(text()); });
-    addAction(m_copy);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // One menu for the display's life: a screen reader knows a menu's item
+    // by its action, and an action shown again in a new menu reads as
+    // nothing.
+    m_menu->addAction(m_copy);
     setResult(QString());
+}
+
+void ResultDisplay::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->exec(event->globalPos());
 }
 
 void ResultDisplay::openMenuFromKeyboard()
 {
-    // The menu the mouse opens, at the display's middle, as Windows places a
-    // menu asked for from the keyboard.
-    const QPoint middle = rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
-    QCoreApplication::sendEvent(this, &event);
+    // At the display's middle, as Windows places a menu the keyboard asked for.
+    m_menu->exec(mapToGlobal(rect().center()));
 }
 
 QFont ResultDisplay::fontAt(double points) const

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 class QAction;
+class QMenu;
 
 namespace ui {
 namespace qt {
@@ -23,11 +24,15 @@ public:
     // Opens the display's menu as the keyboard asks for it.
     void openMenuFromKeyboard();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     QFont fontAt(double points) const;
 
     QFont m_font;
     QAction *m_copy;
+    QMenu *m_menu;
 };
 
 } // namespace qt
