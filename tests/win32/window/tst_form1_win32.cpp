@@ -893,7 +893,7 @@ TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
     struct Case
     {
         const char *how;
-        HWND target, at; // at null: from the keyboard
+        HWND target, at; // at: where the right click is
         const char16_t *result;
         bool opens, enabled;
     } cases[] = {
@@ -938,7 +938,7 @@ TEST_F(Form1Win32, TheMenuKeysOpenTheMenuOfWhereTheFocusIs)
         for (const MenuKey &k : kMenuKeys) {
             SCOPED_TRACE(std::string(k.name) + " on " + row.focus);
             HWND focus = control(row.focus), owner = control(row.menuOf);
-            tabTo(row.focus);
+            ASSERT_NO_FATAL_FAILURE(tabTo(row.focus));
             ASSERT_TRUE(putOnClipboard(form.hwnd(), L"prima"));
             const MenuVisit visit = pressMenuKey(k, accessKey(expected::kCopyItem));
             ASSERT_TRUE(visit.opened) << "no menu opens";
