@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,28 @@ inline const wchar_t *className(expected::Kind kind)
     case expected::Kind::PushButton: return L"Button";
     default: return L"Static";
     }
+}
+
+// The kind the table gives the control `name`.
+inline expected::Kind kindOf(const char *name)
+{
+    for (const expected::Control &c : expected::kControls)
+        if (std::strcmp(c.name, name) == 0)
+            return c.kind;
+    ADD_FAILURE() << "no control " << name << " in the table";
+    return expected::Kind::Label;
+}
+
+// The character that chooses a menu item from the keyboard: the one after
+// the "&" of its text, upper case (as a key's virtual-key code is).
+inline wchar_t accessKey(std::u16string_view item)
+{
+    const size_t at = item.find(u'&');
+    if (at == item.npos || at + 1 >= item.size()) {
+        ADD_FAILURE() << "the menu item has no access key";
+        return 0;
+    }
+    return wchar_t(std::towupper(wchar_t(item[at + 1])));
 }
 
 inline RECT rectInParent(HWND window)
@@ -268,12 +291,6 @@ std::vector<Row> inRunNotation(const std::array<Row, N> &rows)
         if (r.notation == runNotation())
             out.push_back(r);
     return out;
-}
-
-inline bool underWine()
-{
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 } // namespace win32test

@@ -6,9 +6,11 @@
 // The second argument names the locale the run is in: a test checks that it
 // really is, and the tables' rows in its notation run. The program is
 // started once for the tests; each test begins from empty fields and result,
-// the focus on CALCOLA and an empty clipboard. What Wine cannot show is a
-// skipped test that names the limit. --smoke only starts the program, waits
-// for its window and closes it, for a copy that an installer put somewhere.
+// the focus on CALCOLA and an empty clipboard. The whole run is one CTest
+// test, so no test here may skip: one that did would count as passed (the
+// CTest test fails on a skip instead); what Wine cannot show from outside is
+// checked in-process. --smoke only starts the program, waits for its window
+// and closes it, for a copy that an installer put somewhere.
 #include "win32_test_util.h"
 
 #include <oleacc.h>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -373,7 +376,9 @@ protected:
     {
         ASSERT_TRUE(started) << "VARDOSA.exe did not start or its window never showed all its controls";
         Program &p = *program;
-        // Whatever an earlier test left open: a menu, a message box.
+        // Whatever an earlier test left open: a menu, the keyboard's menu
+        // mode (F10 alone enters it), a message box.
+        PostMessageW(p.main, WM_CANCELMODE, 0, 0);
         for (HWND menu : p.menus())
             PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
         ASSERT_TRUE(p.waitForNoPopupMenu()) << "a menu stays open";
@@ -395,15 +400,6 @@ protected:
         ASSERT_EQ(p.focus(), button()) << "Tab does not reach CALCOLA";
     }
 
-    // The items of an open context menu, which Escape then closes; nullopt
-    // where they cannot be read (the caller says why).
-    std::optional<MenuSeen> readAndClose(HWND menu)
-    {
-        const std::optional<MenuSeen> seen = menuItems(menu);
-        key(VK_ESCAPE);
-        program->waitForNoPopupMenu();
-        return seen;
-    }
     HWND control(const char *name) const { return program->control(name); }
     HWND button() const { return program->control("cmdcalcola"); }
     HWND focus() const { return program->focus(); }
@@ -414,18 +410,23 @@ protected:
         key(VK_TAB, shift);
         return waitFor([&] { return focus() == to; }, 3000);
     }
-    // Types `text` into `field`, reached by Tab.
-    void typeInto(const char *name, std::u16string_view text)
+    // Tab until `name` has the focus, each Tab waited for until it has
+    // moved the focus.
+    void tabTo(const char *name)
     {
-        HWND field = control(name);
-        // Tab until the field has the focus, each Tab waited for until it
-        // has moved the focus.
-        for (int i = 0; i < 4 && focus() != field; ++i) {
+        HWND to = control(name);
+        for (int i = 0; i < 4 && focus() != to; ++i) {
             const HWND before = focus();
             key(VK_TAB);
             waitFor([&] { return focus() != nullptr && focus() != before; }, 3000);
         }
-        ASSERT_EQ(focus(), field);
+        ASSERT_EQ(focus(), to) << "Tab does not reach " << name;
+    }
+    // Types `text` into `field`, reached by Tab.
+    void typeInto(const char *name, std::u16string_view text)
+    {
+        HWND field = control(name);
+        ASSERT_NO_FATAL_FAILURE(tabTo(name));
         typeText(wide(text));
         ASSERT_TRUE(waitFor([&] { return textOf(field) == wide(text); }, 3000))
             << name << " reads " << shown(textOf(field));
@@ -647,45 +648,43 @@ INSTANTIATE_TEST_SUITE_P(RunNotation, VardosaFailure,
                          ::testing::ValuesIn(inRunNotation(expected::kFailures)),
                          [](const auto &info) { return testName(info.param.tag); });
 
-// How the result's menu is opened, from its display or from the keyboard
-// on CALCOLA; for an empty result, Copia is greyed and Escape closes it.
+// The result's menu, opened on its display by a right click. Its one item
+// copies the whole result, and is greyed while there is none: its access key
+// then copies nothing. The focus never goes to the display.
+//
+// Wine keeps a menu's items in the process that made it, so what the menus
+// read is checked in-process (tst_form1_win32: TheResultsMenuCopiesItWhole-
+// AndTakesNoFocus, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne,
+// TheMenuKeysOpenTheMenuOfWhereTheFocusIs); here, what choosing does.
 struct ResultMenuCase
 {
     const char *tag;
-    bool keyboard; // else a right click on the result
-    WORD menuKey;  // Shift+F10 or the menu key, from the keyboard
     bool empty;
 };
 constexpr ResultMenuCase kResultMenus[] = {
-    {"right_click_on_the_result", false, 0, false},
-    {"Shift_F10_on_CALCOLA", true, VK_F10, false},
-    {"menu_key_on_CALCOLA", true, VK_APPS, false},
-    {"right_click_on_the_empty_result", false, 0, true},
+    {"right_click_on_the_result", false},
+    {"right_click_on_the_empty_result", true},
 };
 
 class VardosaResultMenu : public Vardosa, public ::testing::WithParamInterface<ResultMenuCase>
 {
-protected:
-    HWND open(const ResultMenuCase &c)
-    {
-        setText(control("centimetri1"), c.empty ? L"" : L"1.0193679");
-        EXPECT_TRUE(putOnClipboard(clipboardOwner(), L"prima"));
-        if (!c.keyboard)
-            click(control("centimetri1"), true);
-        else
-            key(c.menuKey, c.menuKey == VK_F10);
-        return program->waitForPopupMenu();
-    }
 };
 
-// The result cannot be selected: its menu copies all of it. The focus never
-// goes to it.
 TEST_P(VardosaResultMenu, CopiesTheWholeResultAndLeavesTheFocus)
 {
     const ResultMenuCase &c = GetParam();
-    ASSERT_TRUE(open(c)) << "no menu opens";
+    setText(control("centimetri1"), c.empty ? L"" : L"1.0193679");
+    ASSERT_TRUE(putOnClipboard(clipboardOwner(), L"prima"));
+    click(control("centimetri1"), true);
+    ASSERT_TRUE(program->waitForPopupMenu()) << "no menu opens";
     EXPECT_EQ(focus(), button()) << "CALCOLA loses the focus while the menu is open";
-    key(c.empty ? WORD(VK_ESCAPE) : WORD('C'));
+    key(WORD(accessKey(expected::kCopyItem)));
+    if (c.empty) {
+        // A greyed item's key may leave the menu open.
+        idle(200);
+        if (!program->menus().empty())
+            key(VK_ESCAPE);
+    }
     EXPECT_TRUE(program->waitForNoPopupMenu());
     const std::wstring want = c.empty ? L"prima" : L"1.0193679";
     EXPECT_TRUE(waitFor([&] { return clipboardText() == want; }, 3000))
@@ -693,21 +692,63 @@ TEST_P(VardosaResultMenu, CopiesTheWholeResultAndLeavesTheFocus)
     EXPECT_EQ(focus(), button());
 }
 
-TEST_P(VardosaResultMenu, ReadsCopiaGreyedForNoResult)
-{
-    const ResultMenuCase &c = GetParam();
-    HWND menu = open(c);
-    ASSERT_TRUE(menu) << "no menu opens";
-    const std::optional<MenuSeen> seen = readAndClose(menu);
-    if (!seen && underWine())
-        GTEST_SKIP() << "Wine cannot read another process's menu";
-    ASSERT_TRUE(seen) << "the menu could not be read";
-    EXPECT_EQ(seen->texts, std::vector<std::wstring>{L"&Copia"});
-    EXPECT_EQ(seen->enabled, c.empty ? "0" : "1");
-}
-
 INSTANTIATE_TEST_SUITE_P(Opened, VardosaResultMenu, ::testing::ValuesIn(kResultMenus),
                          [](const auto &info) { return std::string(info.param.tag); });
+
+// The keyboard's menu keys after a calculation, on each control of the
+// table: the menu of the control the table names opens, and Copia, by its
+// access key, copies what that menu is of: the whole result, or the field's
+// selection (all its text, as Tab leaves it). The three texts differ, so the
+// clipboard tells whose menu it was.
+struct MenuKey
+{
+    const char *name;
+    WORD key;
+    bool shift;
+};
+constexpr MenuKey kMenuKeys[] = {{"menu_key", VK_APPS, false}, {"Shift_F10", VK_F10, true}};
+
+class VardosaKeyboardMenu
+    : public Vardosa,
+      public ::testing::WithParamInterface<std::tuple<expected::KeyboardMenu, MenuKey>>
+{
+};
+
+TEST_P(VardosaKeyboardMenu, OpensTheMenuOfWhereTheFocusIsAndCopiaCopies)
+{
+    const auto &[row, menuKey] = GetParam();
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    typeInto("gradi1", c.velocity);
+    typeInto("centimetri2", c.weight);
+    ASSERT_TRUE(tab(button()));
+    key(VK_RETURN);
+    ASSERT_TRUE(waitFor([&] { return text("centimetri1") == wide(c.result); }))
+        << "Enter on CALCOLA shows " << shown(text("centimetri1"));
+
+    HWND at = control(row.focus);
+    ASSERT_NO_FATAL_FAILURE(tabTo(row.focus));
+    ASSERT_TRUE(putOnClipboard(clipboardOwner(), L"prima"));
+    key(menuKey.key, menuKey.shift);
+    ASSERT_TRUE(program->waitForPopupMenu()) << "no menu opens";
+    EXPECT_EQ(focus(), at) << "the focus moved while the menu is open";
+    key(WORD(accessKey(expected::kCopyItem)));
+    EXPECT_TRUE(program->waitForNoPopupMenu()) << "Copia's key does not close the menu";
+    const std::wstring want = text(row.menuOf);
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == want; }, 3000))
+        << "the clipboard holds " << shown(clipboardText()) << ", not " << row.menuOf << "'s "
+        << shown(want);
+    EXPECT_EQ(focus(), at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VardosaKeyboardMenu,
+                         ::testing::Combine(::testing::ValuesIn(expected::kKeyboardMenus),
+                                            ::testing::ValuesIn(kMenuKeys)),
+                         [](const auto &info) {
+                             return std::string(std::get<1>(info.param).name) + "_on_"
+                                    + std::get<0>(info.param).focus;
+                         });
 
 // A field's menu, on "200" with a selection, chosen by an item's mnemonic.
 struct FieldMenuCase
@@ -718,20 +759,19 @@ struct FieldMenuCase
     int start, end;           // the selection before
     const wchar_t *clipboard; // before; null: empty
     const wchar_t *typed;     // typed at the end before, for Annulla to undo
-    const char *enabled;      // per item: 1 enabled, 0 greyed, - a separator
     WORD key;                 // the item's mnemonic
     const wchar_t *text;      // after
     const wchar_t *clipboardAfter;
     int startAfter, endAfter; // -1: not checked
 };
 constexpr FieldMenuCase kFieldMenus[] = {
-    {"gradi1_Copia", "gradi1", false, 0, 3, nullptr, nullptr, "0-1101-0", 'C', L"200", L"200", 0, 3},
-    {"centimetri2_Copia", "centimetri2", false, 1, 2, nullptr, nullptr, "0-1101-1", 'C', L"200", L"0", 1, 2},
-    {"gradi1_Taglia", "gradi1", false, 1, 3, L"x", nullptr, "0-1111-1", 'T', L"2", L"00", 1, 1},
-    {"centimetri2_Incolla", "centimetri2", false, 3, 3, L"5", nullptr, "0-0010-1", 'I', L"2005", L"5", 4, 4},
-    {"gradi1_Elimina", "gradi1", false, 0, 1, L"x", nullptr, "0-1111-1", 'E', L"00", L"x", 0, 0},
-    {"gradi1_Seleziona_tutto_Shift_F10", "gradi1", true, 1, 1, nullptr, nullptr, "0-0000-1", 'S', L"200", L"<none>", 0, 3},
-    {"centimetri2_Annulla", "centimetri2", false, 3, 3, L"x", L"9", "1-0010-1", 'A', L"200", L"x", -1, -1},
+    {"gradi1_Copia", "gradi1", false, 0, 3, nullptr, nullptr, 'C', L"200", L"200", 0, 3},
+    {"centimetri2_Copia", "centimetri2", false, 1, 2, nullptr, nullptr, 'C', L"200", L"0", 1, 2},
+    {"gradi1_Taglia", "gradi1", false, 1, 3, L"x", nullptr, 'T', L"2", L"00", 1, 1},
+    {"centimetri2_Incolla", "centimetri2", false, 3, 3, L"5", nullptr, 'I', L"2005", L"5", 4, 4},
+    {"gradi1_Elimina", "gradi1", false, 0, 1, L"x", nullptr, 'E', L"00", L"x", 0, 0},
+    {"gradi1_Seleziona_tutto_Shift_F10", "gradi1", true, 1, 1, nullptr, nullptr, 'S', L"200", L"<none>", 0, 3},
+    {"centimetri2_Annulla", "centimetri2", false, 3, 3, L"x", L"9", 'A', L"200", L"x", -1, -1},
 };
 
 class VardosaFieldMenu : public Vardosa, public ::testing::WithParamInterface<FieldMenuCase>
@@ -776,21 +816,6 @@ TEST_P(VardosaFieldMenu, DoesWhatTheStandardMenuDoes)
                && (c.startAfter < 0 || selectionOf(field) == after);
     }, 3000)) << "the field reads " << shown(textOf(field)) << " (selected " << selectionOf(field).first
               << ".." << selectionOf(field).second << "), the clipboard " << shown(clipboardText());
-}
-
-TEST_P(VardosaFieldMenu, ReadsInItalianWithTheStandardStates)
-{
-    const FieldMenuCase &c = GetParam();
-    HWND menu = open(c);
-    ASSERT_TRUE(menu) << "no menu opens";
-    const std::optional<MenuSeen> seen = readAndClose(menu);
-    if (!seen && underWine())
-        GTEST_SKIP() << "Wine cannot read another process's menu";
-    ASSERT_TRUE(seen) << "the menu could not be read";
-    EXPECT_EQ(seen->texts, (std::vector<std::wstring>{L"&Annulla", L"", L"&Taglia", L"&Copia",
-                                                      L"&Incolla", L"&Elimina", L"",
-                                                      L"&Seleziona tutto"}));
-    EXPECT_EQ(seen->enabled, c.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chosen, VardosaFieldMenu, ::testing::ValuesIn(kFieldMenus),

@@ -174,8 +174,13 @@ struct MenuVisit
     MenuSeen seen;
     HWND focus = nullptr;
     WPARAM choice; // a character, as typed; 0: Escape
+    int waited = 0; // timer ticks with no menu open
 };
 MenuVisit *menuVisit = nullptr;
+// A key the window did not take for a menu key may instead have put it in
+// the keyboard's menu-bar mode, a loop of its own: after this long with no
+// menu, Escape ends that.
+constexpr int kMenuTicks = 40;
 
 HWND openMenuWindow()
 {
@@ -196,9 +201,16 @@ HWND openMenuWindow()
 // Fires inside the menu's loop: reads the menu, then chooses as a user would.
 void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND popup = openMenuWindow();
-    if (!menuVisit || !popup)
+    if (!menuVisit)
         return;
+    HWND popup = openMenuWindow();
+    if (!popup) {
+        if (++menuVisit->waited == kMenuTicks) {
+            KillTimer(nullptr, timer);
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+        }
+        return;
+    }
     KillTimer(nullptr, timer);
     menuVisit->opened = true;
     menuVisit->focus = GetFocus();
@@ -228,6 +240,22 @@ MenuVisit contextMenu(HWND target, HWND at, WPARAM choice)
     menuVisit = nullptr;
     return visit;
 }
+
+// The keys that open a context menu.
+struct MenuKey
+{
+    const char *name;
+    WORD key;
+    bool shift;
+};
+constexpr MenuKey kMenuKeys[] = {
+    {"the context-menu key", VK_APPS, false},
+    {"Shift+F10", VK_F10, true},
+};
+
+// A field's menu, as it reads.
+const std::vector<std::wstring> kEditMenuTexts = {L"&Annulla", L"",         L"&Taglia", L"&Copia",
+                                                  L"&Incolla", L"&Elimina", L"",        L"&Seleziona tutto"};
 
 struct Message
 {
@@ -297,6 +325,41 @@ protected:
         pump();
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
+    }
+    // A menu key pressed as a user presses it, as input to the foreground
+    // window (the system, not the window, turns it into WM_CONTEXTMENU for
+    // the focused control); what menu it opened, with `choice` typed in it.
+    MenuVisit pressMenuKey(const MenuKey &k, WPARAM choice)
+    {
+        std::vector<INPUT> inputs;
+        auto add = [&](WORD vk, DWORD flags) {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = vk;
+            in.ki.dwFlags = flags;
+            inputs.push_back(in);
+        };
+        if (k.shift)
+            add(VK_SHIFT, 0);
+        add(k.key, 0);
+        add(k.key, KEYEVENTF_KEYUP);
+        if (k.shift)
+            add(VK_SHIFT, KEYEVENTF_KEYUP);
+
+        MenuVisit visit;
+        visit.choice = choice;
+        menuVisit = &visit;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, visitMenu);
+        SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+        // Until the menu has come and gone, or the visit has given up.
+        while (!visit.opened && visit.waited < kMenuTicks) {
+            pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        pump();
+        KillTimer(nullptr, timer);
+        menuVisit = nullptr;
+        return visit;
     }
     // The focus moved as the dialog manager moves it, by Tab.
     void tabTo(const char *name)
@@ -830,12 +893,11 @@ TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
     struct Case
     {
         const char *how;
-        HWND target, at; // at null: from the keyboard
+        HWND target, at; // at: where the right click is
         const char16_t *result;
         bool opens, enabled;
     } cases[] = {
-        {"right click on the result", display, display, u"1,0193679", true, true},
-        {"keyboard on CALCOLA", button, nullptr, u"340282350000000000000000000000000000000", true, true},
+        {"right click on the result", display, display, u"340282350000000000000000000000000000000", true, true},
         {"right click on the empty result", display, display, u"", true, false},
         {"right click on CALCOLA", button, button, u"1", false, false},
         {"right click on the window", form.hwnd(), form.hwnd(), u"1", false, false},
@@ -860,10 +922,39 @@ TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
     }
 }
 
+// Each key on each control of the table opens the menu of the control the
+// table names; Copia, by its access key, then copies what that menu is of:
+// the whole result, or the field's selection (all its text, as Tab leaves it).
+TEST_F(Form1Win32, TheMenuKeysOpenTheMenuOfWhereTheFocusIs)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    type("gradi1", c.velocity);
+    type("centimetri2", c.weight);
+    click();
+    ASSERT_EQ(text("centimetri1"), wide(c.result));
+    for (const expected::KeyboardMenu &row : expected::kKeyboardMenus)
+        for (const MenuKey &k : kMenuKeys) {
+            SCOPED_TRACE(std::string(k.name) + " on " + row.focus);
+            HWND focus = control(row.focus), owner = control(row.menuOf);
+            ASSERT_NO_FATAL_FAILURE(tabTo(row.focus));
+            ASSERT_TRUE(putOnClipboard(form.hwnd(), L"prima"));
+            const MenuVisit visit = pressMenuKey(k, accessKey(expected::kCopyItem));
+            ASSERT_TRUE(visit.opened) << "no menu opens";
+            EXPECT_EQ(visit.focus, focus) << "the focus moved while the menu was open";
+            if (kindOf(row.menuOf) == expected::Kind::TextField)
+                EXPECT_EQ(visit.seen.texts, kEditMenuTexts);
+            else
+                EXPECT_EQ(visit.seen.texts, std::vector<std::wstring>{wide(expected::kCopyItem)});
+            EXPECT_EQ(clipboardText(), textOf(owner));
+            EXPECT_EQ(GetFocus(), focus);
+        }
+}
+
 TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
 {
-    const std::vector<std::wstring> texts = {L"&Annulla", L"", L"&Taglia", L"&Copia",
-                                             L"&Incolla", L"&Elimina", L"", L"&Seleziona tutto"};
+    const std::vector<std::wstring> &texts = kEditMenuTexts;
     struct Case
     {
         const char *field;

@@ -9,12 +9,16 @@ output (CTest, a $(...) in a script) would see the end of it only when the
 last of them ends. Here they inherit our pipes, which nobody waits on: when
 the command ends, what it wrote is already in them, so we drain what is
 there and leave. The exit code is the command's (128 + N for signal N).
+
+A command that fails having written nothing leaves no trace of why, and Wine
+failing to start a program looks just like that: so how it ended is said.
 """
 import os
 import select
 import signal
 import subprocess
 import sys
+import time
 
 
 def write_all(fd, data):
@@ -25,12 +29,23 @@ def write_all(fd, data):
         pass  # our reader went away; the command still runs to its end
 
 
+def ending(code):
+    if code >= 0:
+        return f"exit code {code}"
+    try:
+        return f"signal {signal.Signals(-code).name}"
+    except ValueError:
+        return f"signal {-code}"
+
+
 def main():
+    start = time.monotonic()
     child = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _frame: child.send_signal(number))
     targets = {child.stdout.fileno(): 1, child.stderr.fileno(): 2}
     ended = False
+    wrote = False
     while targets:
         ended = ended or child.poll() is not None
         try:
@@ -42,10 +57,15 @@ def main():
         for fd in ready:
             data = os.read(fd, 65536)
             if data:
+                wrote = True
                 write_all(targets[fd], data)
             else:
                 del targets[fd]
     code = child.wait()
+    if code != 0 and not wrote:
+        program = " ".join(os.path.basename(arg) for arg in sys.argv[1:3])
+        write_all(2, f"relay.py: {program} ended by {ending(code)} after "
+                     f"{time.monotonic() - start:.2f} s, having written nothing\n".encode())
     sys.exit(128 - code if code < 0 else code)
 
 
