@@ -32,17 +32,25 @@ status=$?
 import json, os, sys
 import xml.etree.ElementTree as ET
 
+def skipped(case):
+    # CTest writes a test it skipped (SKIP_REGULAR_EXPRESSION, SKIP_RETURN_CODE)
+    # as not run, with its reason; any other test not run failed to start.
+    reason = case.find("skipped")
+    return reason is not None and reason.get("message", "").startswith("SKIP_")
+
 def counts(report):
     if not os.path.exists(report):
         return None
     cases = list(ET.parse(report).getroot().iter("testcase"))
-    bad = sum(1 for c in cases if c.get("status") in ("fail", "notrun") or c.find("failure") is not None)
-    return len(cases) - bad, bad
+    skips = sum(1 for c in cases if skipped(c))
+    bad = sum(1 for c in cases if not skipped(c) and (
+        c.get("status") in ("fail", "notrun") or c.find("failure") is not None))
+    return len(cases) - bad - skips, bad, skips
 
 reports = {p["name"]: p["output"]["outputJUnitFile"].replace("${sourceDir}", ".")
            for p in json.load(open("CMakePresets.json"))["testPresets"]
            if "outputJUnitFile" in p.get("output", {})}
-passed = failed = 0
+passed = failed = skips = 0
 stages = counts(reports["all"]) is not None
 if stages:
     for case in ET.parse(reports["all"]).getroot().iter("testcase"):
@@ -50,15 +58,18 @@ if stages:
         ok = case.get("status") not in ("fail", "notrun") and case.find("failure") is None
         own = counts(reports[name]) if name in reports else None
         if own:
-            print(f"{name}: {own[0]} passed, {own[1]} failed")
+            print(f"{name}: {own[0]} passed, {own[1]} failed, {own[2]} skipped")
             passed += own[0]
             failed += own[1]
+            skips += own[2]
         elif ok:
             passed += 1
         if not ok and not (own and own[1]):
             failed += 1
 if not stages or (int(sys.argv[1]) != 0 and failed == 0):
     failed += 1  # the workflow itself failed
+if skips:
+    print(f"{skips} skipped")
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
 PY
