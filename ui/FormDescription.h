@@ -11,9 +11,16 @@
 
 namespace ui {
 
-// 1/1440 inch; 15 twips make a pixel on a 96 dpi screen.
-inline constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+// The table's unit is the twip, 1/1440 inch: 15 make a pixel at 96 dpi.
+inline constexpr int kBaseDpi = 96;
+// The one scaling of the table: twips to the nearest pixel at `dpi`, a half
+// away from zero, as Windows' MulDiv rounds. Edges are scaled, not sizes, so
+// that neighbouring controls never gain a gap or an overlap.
+constexpr int twipsToPixels(int twips, int dpi = kBaseDpi)
+{
+    const long long scaled = static_cast<long long>(twips) * dpi;
+    return static_cast<int>((scaled + (scaled < 0 ? -720 : 720)) / 1440);
+}
 
 // The table's rows, in the table's order.
 enum class ControlId {

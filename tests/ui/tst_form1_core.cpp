@@ -223,6 +223,23 @@ TEST(Form1Order, eachCaptionStandsJustBeforeWhatItNamesInTheDialogZOrder)
     }
 }
 
+// One rounding at every DPI: to the nearest pixel, a half away from zero.
+// Truncation and rounding agree on the table's multiples of 15 at 96 dpi,
+// and nowhere else.
+TEST(Form1Table, twipsGoToTheNearestPixelAtEveryDpi)
+{
+    struct Case
+    {
+        int twips, dpi, pixels;
+    };
+    const Case cases[] = {
+        {1000, 96, 67}, {1455, 96, 97}, {7, 96, 0}, {8, 96, 1}, {1455, 144, 146},
+        {5205, 120, 434}, {3240, 192, 432}, {0, 144, 0}, {-1000, 96, -67},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::twipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi;
+}
+
 // The table, at 96 dpi, is the window the layers are expected to show.
 TEST(Form1Table, atNinetySixDpiIsTheExpectedWindow)
 {

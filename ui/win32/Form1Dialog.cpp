@@ -28,29 +28,12 @@ constexpr wchar_t kWindowClass[] = L"VARDOSA.Form1";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
 
-// Each control's dialog ID, in the table's order.
-constexpr std::pair<ControlId, int> kDialogIds[] = {
-    {ControlId::Picture, IDC_PICTURE},
-    {ControlId::Velocity, IDC_VELOCITY},
-    {ControlId::VelocityCaption, IDC_VELOCITY_CAPTION},
-    {ControlId::Weight, IDC_WEIGHT},
-    {ControlId::WeightCaption, IDC_WEIGHT_CAPTION},
-    {ControlId::ResultCaption, IDC_RESULT_CAPTION},
-    {ControlId::Result, IDC_RESULT},
-    {ControlId::ResultUnit, IDC_RESULT_UNIT},
-    {ControlId::Calculate, IDC_CALCULATE},
-};
+// resource.h numbers the controls' dialog IDs in the table's order.
+static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate)
+                  && IDC_PICTURE > IDCANCEL,
+              "one dialog ID per ControlId, in ControlId order, above IDOK and IDCANCEL");
 
-constexpr bool dialogIdsInTableOrder()
-{
-    for (std::size_t i = 0; i < std::size(kDialogIds); ++i)
-        if (std::size_t(kDialogIds[i].first) != i || kDialogIds[i].second <= IDCANCEL)
-            return false;
-    return std::size(kDialogIds) == kControlCount;
-}
-static_assert(dialogIdsInTableOrder(), "one dialog ID per ControlId, in ControlId order");
-
-int dialogId(ControlId id) { return kDialogIds[std::size_t(id)].second; }
+int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
 
 // The standard class and styles of a control, by ControlKind.
 struct ChildClass
@@ -86,13 +69,6 @@ const ChildClass &childClass(const ControlRow &c)
     throw std::system_error(int(GetLastError()), std::system_category(), what);
 }
 
-HICON sharedIcon(HINSTANCE module, int width, int height)
-{
-    return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_VARDOSA), IMAGE_ICON,
-                                         GetSystemMetrics(width), GetSystemMetrics(height),
-                                         LR_SHARED));
-}
-
 // A private dialog class: DLGWINDOWEXTRA for the dialog manager's state,
 // every message the window does not answer itself to DefDlgProcW.
 void registerClass(HINSTANCE module, WNDPROC procedure)
@@ -106,10 +82,7 @@ void registerClass(HINSTANCE module, WNDPROC procedure)
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    // Shared icons at the system metrics; the window sets its own per DPI.
-    windowClass.hIcon = sharedIcon(module, SM_CXICON, SM_CYICON);
-    windowClass.hIconSm = sharedIcon(module, SM_CXSMICON, SM_CYSMICON);
+    windowClass.lpszClassName = kWindowClass; // the window sets its icons per DPI
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throwLastError("RegisterClassExW");
 }
@@ -291,8 +264,8 @@ void Form1::layOut()
 void Form1::fitClientArea()
 {
     const Form &form = form1Description();
-    RECT frame = {0, 0, twipsToPixels(form.clientWidth, m_dpi),
-                  twipsToPixels(form.clientHeight, m_dpi)};
+    RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
+                  twipsToPixels(form.clientHeight, int(m_dpi))};
     adjustWindowRect(frame, kWindowStyle, kWindowExStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -369,8 +342,6 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DRAWITEM:
         return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
-    case WM_CTLCOLORSTATIC:
-        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
@@ -458,10 +429,11 @@ void Form1::onPaint()
     // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
     const int thickness = std::max(1, scaledPixels(1, m_dpi));
     for (const LineRow &line : form1Description().lines) {
-        const RECT r = {twipsToPixels(std::min(line.x1, line.x2), m_dpi),
-                        twipsToPixels(std::min(line.y1, line.y2), m_dpi),
-                        twipsToPixels(std::max(line.x1, line.x2), m_dpi) + thickness,
-                        twipsToPixels(std::max(line.y1, line.y2), m_dpi) + thickness};
+        const int dpi = int(m_dpi);
+        const RECT r = {twipsToPixels(std::min(line.x1, line.x2), dpi),
+                        twipsToPixels(std::min(line.y1, line.y2), dpi),
+                        twipsToPixels(std::max(line.x1, line.x2), dpi) + thickness,
+                        twipsToPixels(std::max(line.y1, line.y2), dpi) + thickness};
         FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     EndPaint(m_window, &paint);
@@ -478,17 +450,6 @@ LRESULT Form1::onDrawItem(const DRAWITEMSTRUCT &item)
         return TRUE;
     }
     return FALSE;
-}
-
-LRESULT Form1::onControlColour(HDC dc, HWND control)
-{
-    if (GetDlgCtrlID(control) != IDC_RESULT)
-        return DefDlgProcW(m_window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                           reinterpret_cast<LPARAM>(control));
-    // The colours of an entry field, as the Qt build's display.
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
 void Form1::drawPicture(const DRAWITEMSTRUCT &item)

@@ -67,7 +67,6 @@ private:
     std::optional<ControlId> focusedControl() const;
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
-    LRESULT onControlColour(HDC dc, HWND control);
     void onDpiChanged(UINT dpi, const RECT &suggested);
 
     void drawPicture(const DRAWITEMSTRUCT &item);

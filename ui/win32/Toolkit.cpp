@@ -121,8 +121,9 @@ void enableNonClientDpiScaling(HWND window)
 
 RECT scaledRect(const ControlRow &c, UINT dpi)
 {
-    return RECT{twipsToPixels(c.left, dpi), twipsToPixels(c.top, dpi),
-                twipsToPixels(c.left + c.width, dpi), twipsToPixels(c.top + c.height, dpi)};
+    const int d = int(dpi);
+    return RECT{twipsToPixels(c.left, d), twipsToPixels(c.top, d), twipsToPixels(c.left + c.width, d),
+                twipsToPixels(c.top + c.height, d)};
 }
 
 Font dialogFont(UINT dpi)

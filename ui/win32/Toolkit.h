@@ -68,8 +68,6 @@ private:
     HGDIOBJ m_old;
 };
 
-inline constexpr UINT kBaseDpi = USER_DEFAULT_SCREEN_DPI; // 96
-
 // The DPI the window is drawn for: GetDpiForWindow (Windows 10 1607 and
 // later), else the screen's LOGPIXELSX.
 UINT windowDpi(HWND window);
@@ -83,9 +81,7 @@ int systemMetric(int index, UINT dpi);
 // only when asked; version 2 does it unasked, older systems cannot.
 void enableNonClientDpiScaling(HWND window);
 
-// The one scaling of the table: twips to pixels at `dpi`. Edges are scaled,
-// not sizes, so that neighbouring controls never gain a gap or an overlap.
-inline int twipsToPixels(int twips, UINT dpi) { return MulDiv(twips, int(dpi), 1440); }
+// A control's rectangle at `dpi`, its edges scaled by twipsToPixels.
 RECT scaledRect(const ControlRow &c, UINT dpi);
 // Pixels given at 96 dpi, at `dpi`.
 inline int scaledPixels(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kBaseDpi)); }
