@@ -188,7 +188,6 @@ private slots:
     void setTextShowsTheText();
     void focusAndSelectSelectsAll();
     void messageIsAPlainWarningOwnedByTheWindow();
-    void controlAccessFailures();
     void controlsAreNotFoundByName();
 
     // The result display, the picture and the program's identity.
@@ -598,47 +597,6 @@ void TestForm1::messageIsAPlainWarningOwnedByTheWindow()
     QCOMPARE(shown, (QList<Shown>{{QStringLiteral("VARDOSA"),
                                    QStringLiteral("il testo \u201c<b>1</b>\u201d")}}));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-}
-
-void TestForm1::controlAccessFailures()
-{
-    // A control not of the kind the operation needs.
-    try {
-        m_form->setText(ControlId::Velocity, u"x");
-        QFAIL("no failure");
-    } catch (const CalcFailure &failure) {
-        QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
-        QCOMPARE(failure.platformCode(), int(ui::ControlError::WrongKindOfControl));
-        QCOMPARE(failure.operation(), CalcFailure::Operation::SetText);
-        QCOMPARE(QString::fromStdU16String(failure.description()),
-                 QStringLiteral("Impossibile impostare il testo del campo di testo \u201cgradi1\u201d (codice 2)."));
-    }
-    QCOMPARE(field("gradi1")->text(), QString());
-
-    // A control that is no longer there.
-    field("gradi1")->setText(QStringLiteral("200"));
-    delete field("centimetri2");
-    try {
-        ui::calculate(*m_form);
-        QFAIL("no failure");
-    } catch (const CalcFailure &failure) {
-        QCOMPARE(failure.kind(), CalcFailure::Kind::ControlAccess);
-        QCOMPARE(failure.platformCode(), int(ui::ControlError::NoSuchControl));
-        QCOMPARE(failure.control(), CalcFailure::Control::TextField);
-        QCOMPARE(failure.operation(), CalcFailure::Operation::ReadText);
-        QCOMPARE(QString::fromStdU16String(failure.description()),
-                 QStringLiteral("Impossibile leggere il testo del campo di testo \u201ccentimetri2\u201d (codice 1)."));
-    }
-
-    // Through the button, the failure is shown like any other, and the focus
-    // it cannot give the field that has gone stays where it was.
-    const QList<Shown> shown = click();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(shown[0].text.startsWith(QStringLiteral("Errore interno: ")));
-    QVERIFY(shown[0].text.contains(QStringLiteral("\u201ccentimetri2\u201d (codice 1)")));
-    QCOMPARE(label("centimetri1")->text(), QString());
-    m_form->activateWindow(); // as a window manager does once the box is gone
-    QTRY_COMPARE(QApplication::focusWidget(), button());
 }
 
 // The names are for the world outside; the window works with no name at all.

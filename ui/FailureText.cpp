@@ -49,4 +49,9 @@ std::u16string failureMessage(const CalcFailure &failure, std::optional<ControlI
     return text + std::u16string(row(*caption).text) + u": " + description;
 }
 
+std::u16string_view windowFailureMessage()
+{
+    return u"Impossibile creare la finestra del programma.";
+}
+
 } // namespace ui

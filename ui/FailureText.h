@@ -7,15 +7,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
-// The Qt layer's codes for a control it cannot reach (a ControlAccess
-// failure's platform code); the Win32 layer gives GetLastError's.
-enum class ControlError : int { NoSuchControl = 1, WrongKindOfControl = 2 };
-
 // The toolkit failed to read a field's text (ReadText) or to set a label's
-// (SetText): "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
+// (SetText), with the toolkit's own code for why: "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
 calc::CalcFailure controlAccessFailure(int platformCode, ControlId control,
                                        calc::CalcFailure::Operation operation);
 
@@ -25,5 +22,8 @@ calc::CalcFailure controlAccessFailure(int platformCode, ControlId control,
 // è vuoto.").
 std::u16string failureMessage(const calc::CalcFailure &failure,
                               std::optional<ControlId> field = std::nullopt);
+
+// What is shown, in a box of its own, when the window cannot be made at all.
+std::u16string_view windowFailureMessage();
 
 } // namespace ui

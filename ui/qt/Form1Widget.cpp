@@ -1,6 +1,5 @@
 #include "Form1Widget.h"
 
-#include "FailureText.h"
 #include "PictureBox.h"
 #include "QtStrings.h"
 #include "ResultDisplay.h"
@@ -22,8 +21,6 @@ namespace ui {
 namespace qt {
 
 namespace {
-
-using calc::CalcFailure;
 
 // The artwork the build draws is compiled in as Qt resources under its file name.
 QString resourcePath(const char *file) { return QStringLiteral(":/") + QLatin1String(file); }
@@ -184,30 +181,19 @@ void Form1::keyPressEvent(QKeyEvent *event)
     QCoreApplication::sendEvent(target, &request);
 }
 
-template <typename Widget>
-Widget &Form1::reach(ControlId id, CalcFailure::Operation operation) const
-{
-    QWidget *widget = control(id);
-    if (!widget)
-        throw controlAccessFailure(int(ControlError::NoSuchControl), id, operation);
-    auto *typed = qobject_cast<Widget *>(widget);
-    if (!typed)
-        throw controlAccessFailure(int(ControlError::WrongKindOfControl), id, operation);
-    return *typed;
-}
-
+// Qt's widgets read and show text without fail: these never throw. The core
+// asks a field for its text and a label to show one, and nothing else.
 std::u16string Form1::readText(ControlId field)
 {
-    return reach<QLineEdit>(field, CalcFailure::Operation::ReadText).text().toStdU16String();
+    return control<QLineEdit>(field)->text().toStdU16String();
 }
 
 void Form1::setText(ControlId label, std::u16string_view text)
 {
-    QLabel &target = reach<QLabel>(label, CalcFailure::Operation::SetText);
-    if (auto *display = qobject_cast<ResultDisplay *>(&target))
+    if (auto *display = control<ResultDisplay>(label))
         display->setResult(toQString(text));
     else
-        target.setText(toQString(text));
+        control<QLabel>(label)->setText(toQString(text));
 }
 
 void Form1::showMessage(std::u16string_view title, std::u16string_view text)

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "Form1.h"
-#include "kgm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -29,11 +27,11 @@ public:
     // Tests and fuzzers pass a shower that records instead of waiting for a user.
     explicit Form1(MessageShower showMessage = messageBox, QWidget *parent = nullptr);
 
-    // The widget of a row if it is still there and a `Widget`, else null.
+    // The widget of a row, if it is a `Widget`; else null.
     template <typename Widget = QWidget>
     Widget *control(ControlId id) const
     {
-        return qobject_cast<Widget *>(m_controls[std::size_t(id)].data());
+        return qobject_cast<Widget *>(m_controls[std::size_t(id)]);
     }
 
     std::u16string readText(ControlId field) override;
@@ -47,13 +45,11 @@ protected:
 
 private:
     std::optional<ControlId> focusedControl() const;
-    template <typename Widget>
-    Widget &reach(ControlId id, calc::CalcFailure::Operation operation) const;
     void addControls();
     void addLines();
     void chainFocus();
 
-    std::array<QPointer<QWidget>, kControlCount> m_controls;
+    std::array<QWidget *, kControlCount> m_controls = {}; // children: the window owns them
     MessageShower m_showMessage;
 };
 

@@ -1,8 +1,10 @@
 // VARDOSA.exe's entry point: the window, shown, and the message loop with the
 // dialog manager's keyboard.
+#include "FailureText.h"
 #include "Form1Dialog.h"
 
 #include <exception>
+#include <string>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
@@ -20,8 +22,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         return int(message.wParam);
     } catch (const std::exception &) {
         // Only the window's creation throws out to here: nothing else to show it in.
-        MessageBoxW(nullptr, L"Impossibile creare la finestra del programma.", L"VARDOSA",
-                    MB_OK | MB_ICONERROR);
+        const std::wstring text(ui::win32::wide(ui::windowFailureMessage()));
+        const std::wstring title(ui::win32::wide(ui::form1Description().caption));
+        MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
         return 1;
     }
 }
