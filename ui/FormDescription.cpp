@@ -8,7 +8,7 @@ using K = ControlKind;
 using Id = ControlId;
 
 constexpr Form kForm1 = {
-    u"VARDOSA", 5205, 3240,
+    u"VARDOSA", 5205, 3240, true, std::nullopt,
     // Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
     // Verdana's design family and stands in where Verdana is not installed.
     {u"Liberation Sans,Arial,DejaVu Sans", 7.75},
@@ -48,5 +48,7 @@ static_assert(idsIndexTheTable(), "the table's rows must stand in ControlId orde
 const Form &form1Description() { return kForm1; }
 
 const ControlRow &row(ControlId id) { return kForm1.controls[std::size_t(id)]; }
+
+bool wrapsText(const ControlRow &c) { return c.kind == ControlKind::Label && c.look == Look::Default; }
 
 } // namespace ui

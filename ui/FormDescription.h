@@ -73,6 +73,10 @@ struct Form
 {
     std::u16string_view caption;
     int clientWidth, clientHeight; // twips
+    // The user cannot resize or maximise the window: the table draws one size.
+    bool fixedSize;
+    // The longest text a field takes; none: as long as the toolkit allows.
+    std::optional<int> fieldMaxLength;
     // The window's own font, which every control without a font of its own
     // takes in the Qt layer: the geometry was drawn for it, so it does not
     // follow the desktop. The Win32 layer takes the Windows dialog font.
@@ -87,6 +91,11 @@ struct Form
 };
 
 const Form &form1Description();
+
+// Whether a control wraps its text at spaces within its box. A caption
+// does; the result display shows one line, in a size that fits (see
+// fittedPointSize).
+bool wrapsText(const ControlRow &c);
 
 // The row of a control.
 const ControlRow &row(ControlId id);

@@ -52,7 +52,7 @@ QWidget *makeField(const ControlRow &c, QWidget &window)
 {
     auto *field = new QLineEdit(toQString(c.text), &window);
     // QLineEdit truncates at 32767 characters unless told otherwise.
-    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setMaxLength(form1Description().fieldMaxLength.value_or(std::numeric_limits<int>::max()));
     return field;
 }
 
@@ -62,7 +62,7 @@ QWidget *makeLabel(const ControlRow &c, QWidget &window)
         return new ResultDisplay(makeFont(form1Description().resultFont), &window);
     auto *label = new QLabel(toQString(c.text), &window);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    label->setWordWrap(wrapsText(c));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -98,7 +98,11 @@ Form1::Form1(MessageShower showMessage, QWidget *parent)
 {
     const Form &form = form1Description();
     setWindowTitle(toQString(form.caption));
-    setFixedSize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    const QSize size(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    if (form.fixedSize)
+        setFixedSize(size);
+    else
+        resize(size);
     setFont(makeFont(form.font));
     setWindowIcon(QIcon(resourcePath(form.icon)));
     addControls();

@@ -18,7 +18,7 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
       m_menu(new QMenu(this))
 {
     setTextFormat(Qt::PlainText);
-    setWordWrap(true);
+    setWordWrap(wrapsText(row(ControlId::Result)));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // White on the grey window, like a field; the inset keeps the digits off its edges.
     setBackgroundRole(QPalette::Base);

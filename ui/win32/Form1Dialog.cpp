@@ -25,7 +25,12 @@ namespace {
 using calc::CalcFailure;
 
 constexpr wchar_t kWindowClass[] = L"VARDOSA.Form1";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A fixed size has no sizing border and no maximise box.
+DWORD windowStyle()
+{
+    return form1Description().fixedSize ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+                                        : WS_OVERLAPPEDWINDOW;
+}
 constexpr DWORD kWindowExStyle = 0;
 
 // resource.h numbers the controls' dialog IDs in the table's order.
@@ -87,12 +92,6 @@ void registerClass(HINSTANCE module, WNDPROC procedure)
         throwLastError("RegisterClassExW");
 }
 
-// A label in the dialog font, whose text may wrap.
-bool isPlainLabel(const ControlRow &c)
-{
-    return c.kind == ControlKind::Label && c.look == Look::Default;
-}
-
 int width(const RECT &r) { return r.right - r.left; }
 int height(const RECT &r) { return r.bottom - r.top; }
 
@@ -117,7 +116,7 @@ Form1::Form1(MessageShower show, HINSTANCE module)
 
     const std::wstring caption(wide(form1Description().caption));
     // Sized once its DPI is known, which takes a window.
-    if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle,
+    if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), windowStyle(),
                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
         throwLastError("CreateWindowExW");
     try {
@@ -231,7 +230,9 @@ HWND Form1::createControl(const ControlRow &row)
     if (!window)
         throwLastError("CreateWindowExW");
     if (row.kind == ControlKind::TextField) {
-        SendMessageW(window, EM_SETLIMITTEXT, 0, 0); // 0: as long as the control allows
+        // 0: as long as the control allows.
+        SendMessageW(window, EM_SETLIMITTEXT,
+                     WPARAM(form1Description().fieldMaxLength.value_or(0)), 0);
         if (!giveItalianEditMenu(window))
             throwLastError("SetWindowSubclass");
     }
@@ -243,7 +244,7 @@ void Form1::layOut()
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
         RECT r = scaledRect(c, m_dpi);
-        if (isPlainLabel(c)) {
+        if (wrapsText(c)) {
             // The table's boxes were drawn for a smaller font than the
             // desktop's dialog font (Segoe UI 9 pt needs 32 pixels for the
             // two lines of a 25-pixel caption): a caption grows downwards,
@@ -266,7 +267,7 @@ void Form1::fitClientArea()
     const Form &form = form1Description();
     RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
                   twipsToPixels(form.clientHeight, int(m_dpi))};
-    adjustWindowRect(frame, kWindowStyle, kWindowExStyle, m_dpi);
+    adjustWindowRect(frame, windowStyle(), kWindowExStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
