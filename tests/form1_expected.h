@@ -61,6 +61,17 @@ inline constexpr std::array<const char *, 9> kDialogZOrder = {
     "cmdcalcola", "Label5", "gradi1", "Label1", "centimetri2", "Label3", "centimetri1", "Label4",
     "Picture1"};
 
+// A label's room at 96 dpi: a toolkit whose font needs more height than the
+// table's box grows the label downwards, down to this edge (the next rule or
+// control below it, or the window's bottom) and never sideways.
+struct Room
+{
+    const char *label;
+    int bottom;
+};
+inline constexpr std::array<Room, 4> kLabelRooms = {{
+    {"Label5", 96}, {"Label1", 136}, {"Label3", 168}, {"Label4", 216}}};
+
 // The field each caption names, to a screen reader and in a failure's message.
 struct Captioned
 {

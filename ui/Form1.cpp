@@ -54,6 +54,28 @@ bool isCaption(ControlId id)
                        [id](const ControlRow &c) { return c.caption == id; });
 }
 
+bool overlapsAcross(int left, int right, int otherLeft, int otherRight)
+{
+    return left < otherRight && otherLeft < right;
+}
+
+// The lowest edge a label may grow down to, in twips.
+int roomBottom(const ControlRow &label)
+{
+    const Form &form = form1Description();
+    const int left = label.left, right = label.left + label.width;
+    const int bottom = label.top + label.height;
+    int room = form.clientHeight;
+    for (const LineRow &l : form.lines)
+        if (std::min(l.y1, l.y2) >= bottom
+            && overlapsAcross(left, right, std::min(l.x1, l.x2), std::max(l.x1, l.x2)))
+            room = std::min(room, std::min(l.y1, l.y2));
+    for (const ControlRow &c : form.controls)
+        if (c.top >= bottom && overlapsAcross(left, right, c.left, c.left + c.width))
+            room = std::min(room, c.top);
+    return room;
+}
+
 } // namespace
 
 void calculate(FormView &view)
@@ -102,6 +124,14 @@ std::vector<ControlId> dialogZOrder()
         order.push_back(id);
     }
     return order;
+}
+
+int labelBottom(ControlId label, int needed, int dpi)
+{
+    const ControlRow &c = row(label);
+    const int top = twipsToPixels(c.top, dpi);
+    const int box = twipsToPixels(c.top + c.height, dpi);
+    return std::clamp(top + needed, box, std::max(box, twipsToPixels(roomBottom(c), dpi)));
 }
 
 double fittedPointSize(std::u16string_view text, const TextMeasure &measure)

@@ -182,6 +182,15 @@ TEST_F(Form1Core, aDisplayThatCannotBeSetIsReportedWithoutMovingTheFocus)
     EXPECT_EQ(view.focused, std::nullopt);
 }
 
+ControlId idNamed(std::string_view name)
+{
+    for (const ui::ControlRow &c : ui::form1Description().controls)
+        if (name == c.name)
+            return c.id;
+    ADD_FAILURE() << "no control is named " << name;
+    return ControlId::Picture;
+}
+
 std::vector<std::string> names(const std::vector<ControlId> &ids)
 {
     std::vector<std::string> out;
@@ -238,6 +247,20 @@ TEST(Form1Table, twipsGoToTheNearestPixelAtEveryDpi)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ui::twipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi;
+}
+
+// A label whose text needs more than its box grows downwards into its room
+// and no further; one that needs less keeps its box.
+TEST(Form1Table, aLabelGrowsDownwardsWithinItsRoom)
+{
+    for (const expected::Room &room : expected::kLabelRooms) {
+        const ControlId id = idNamed(room.label);
+        const expected::Control &box = expected::kControls[std::size_t(id)];
+        EXPECT_EQ(ui::labelBottom(id, 0, 96), box.y + box.height) << room.label;
+        EXPECT_EQ(ui::labelBottom(id, box.height + 1, 96), box.y + box.height + 1) << room.label;
+        EXPECT_EQ(ui::labelBottom(id, 1000, 96), room.bottom) << room.label;
+        EXPECT_EQ(ui::labelBottom(id, 1000, 192), 2 * room.bottom) << room.label << " at 192 dpi";
+    }
 }
 
 // The table, at 96 dpi, is the window the layers are expected to show.
@@ -323,15 +346,6 @@ TEST(Form1Copy, onlyAShownResultCanBeCopied)
 {
     EXPECT_FALSE(ui::canCopy(u""));
     EXPECT_TRUE(ui::canCopy(u"1,0193679"));
-}
-
-ControlId idNamed(std::string_view name)
-{
-    for (const ui::ControlRow &c : ui::form1Description().controls)
-        if (name == c.name)
-            return c.id;
-    ADD_FAILURE() << "no control is named " << name;
-    return ControlId::Picture;
 }
 
 // Without a mouse the result can still be copied: the keyboard's menu keys

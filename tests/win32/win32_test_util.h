@@ -168,11 +168,9 @@ inline ::testing::AssertionResult sameRect(const RECT &got, const RECT &want)
 // sideways. Every other control is exactly at its box.
 inline std::optional<LONG> captionRoomBottom(const char *name)
 {
-    const std::pair<const char *, LONG> rooms[] = {
-        {"Label5", 96}, {"Label1", 136}, {"Label3", 168}, {"Label4", 216}};
-    for (const auto &[label, bottom] : rooms)
-        if (std::strcmp(label, name) == 0)
-            return bottom;
+    for (const expected::Room &room : expected::kLabelRooms)
+        if (std::strcmp(room.label, name) == 0)
+            return room.bottom;
     return std::nullopt;
 }
 

@@ -121,7 +121,10 @@ void Form1::addControls()
         const ControlRow &c = row(id);
         QWidget *widget = kMakers[std::size_t(c.kind)](c, *this);
         widget->setObjectName(QLatin1String(c.name));
-        widget->setGeometry(pixelRect(c));
+        QRect box = pixelRect(c);
+        if (wrapsText(c))
+            box.setBottom(labelBottom(id, widget->heightForWidth(box.width()), kBaseDpi) - 1);
+        widget->setGeometry(box);
         nameForScreenReaders(*widget, c);
         m_controls[std::size_t(id)] = widget;
     }

@@ -246,11 +246,9 @@ void Form1::layOut()
         RECT r = scaledRect(c, m_dpi);
         if (wrapsText(c)) {
             // The table's boxes were drawn for a smaller font than the
-            // desktop's dialog font (Segoe UI 9 pt needs 32 pixels for the
-            // two lines of a 25-pixel caption): a caption grows downwards,
-            // into the gap above the next rule, rather than lose a line.
+            // desktop's dialog font.
             const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
-            r.bottom = std::max<LONG>(r.bottom, r.top + needed);
+            r.bottom = labelBottom(c.id, needed, int(m_dpi));
         }
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
