@@ -9,15 +9,13 @@ using Id = ControlId;
 
 constexpr Form kForm1 = {
     u"VARDOSA", 5205, 3240, true, std::nullopt,
-    // Liberation Sans is metric-compatible with Arial; DejaVu Sans shares
-    // Verdana's design family and stands in where Verdana is not installed.
-    {u"Liberation Sans,Arial,DejaVu Sans", 7.75},
+    // DejaVu Sans shares Verdana's design family and stands in where
+    // Verdana is not installed.
     {u"Verdana,DejaVu Sans", 14.25},
-    "vardosa.ico",
     u"&Copia",
     {{
         // id                   name           kind            left   top  width height tab  text
-        {Id::Picture,         "Picture1",    K::PictureBox,   120,  120, 1455,  615,  7, u"", Look::Default, {}, "picture.gif"},
+        {Id::Picture,         "Picture1",    K::PictureBox,   120,  120, 1455,  615,  7, u"", Look::Default, {}},
         {Id::Velocity,        "gradi1",      K::TextField,    120,  960, 1815,  375,  1, u"", Look::Default, Id::VelocityCaption},
         {Id::VelocityCaption, "Label5",      K::Label,       2160,  960, 2415,  375,  8, u"VELOCITA' DEL PROIETTILE IN MT./SEC.", Look::Default, {}},
         {Id::Weight,          "centimetri2", K::TextField,    120, 1560, 1815,  375,  2, u"", Look::Default, Id::WeightCaption},

@@ -60,7 +60,6 @@ struct ControlRow
     // The label whose text names this control to a screen reader and in a
     // failure's message.
     std::optional<ControlId> caption;
-    const char *picture = nullptr; // a picture box's image, a file the build draws
 };
 
 struct LineRow
@@ -77,12 +76,9 @@ struct Form
     bool fixedSize;
     // The longest text a field takes; none: as long as the toolkit allows.
     std::optional<int> fieldMaxLength;
-    // The window's own font, which every control without a font of its own
-    // takes in the Qt layer: the geometry was drawn for it, so it does not
-    // follow the desktop. The Win32 layer takes the Windows dialog font.
-    FontChoice font;
+    // Every control without a font of its own has the platform's default
+    // for its kind.
     FontChoice resultFont; // Look::ResultDisplay
-    const char *icon;      // the window icon, a file the build draws
     // The result display's menu item, which copies the result; "&" marks
     // its access key.
     std::u16string_view copyItem;

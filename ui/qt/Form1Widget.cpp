@@ -22,8 +22,15 @@ namespace qt {
 
 namespace {
 
-// The artwork the build draws is compiled in as Qt resources under its file name.
-QString resourcePath(const char *file) { return QStringLiteral(":/") + QLatin1String(file); }
+// The artwork the build draws, compiled in as Qt resources under its file names.
+constexpr char kIconResource[] = ":/vardosa.ico";
+constexpr char kPictureResource[] = ":/picture.gif";
+
+// The window's own font, which every control without a font of its own
+// takes: the table's geometry was drawn for the Windows dialog font of its
+// day, so it does not follow the desktop. Liberation Sans is
+// metric-compatible with Arial.
+constexpr FontChoice kWindowFont = {u"Liberation Sans,Arial,DejaVu Sans", 7.75};
 
 QRect pixelRect(const ControlRow &c)
 {
@@ -43,9 +50,9 @@ QFont makeFont(const FontChoice &choice)
     return font;
 }
 
-QWidget *makePicture(const ControlRow &c, QWidget &window)
+QWidget *makePicture(const ControlRow &, QWidget &window)
 {
-    return new PictureBox(c.picture ? resourcePath(c.picture) : QString(), &window);
+    return new PictureBox(QLatin1String(kPictureResource), &window);
 }
 
 QWidget *makeField(const ControlRow &c, QWidget &window)
@@ -103,8 +110,8 @@ Form1::Form1(MessageShower showMessage, QWidget *parent)
         setFixedSize(size);
     else
         resize(size);
-    setFont(makeFont(form.font));
-    setWindowIcon(QIcon(resourcePath(form.icon)));
+    setFont(makeFont(kWindowFont));
+    setWindowIcon(QIcon(QLatin1String(kIconResource)));
     addControls();
     addLines();
     chainFocus();
