@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Two namespace blocks, not calc::utf: pmccabe skips a file with the nested form.
-namespace calc {
-namespace utf {
+namespace calc::utf {
 
 namespace detail {
 constexpr char32_t kReplacement = U'\uFFFD';
@@ -142,5 +140,4 @@ inline std::u16string toUtf16(std::string_view utf8)
     return out;
 }
 
-} // namespace utf
-} // namespace calc
+} // namespace calc::utf

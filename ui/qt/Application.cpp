@@ -4,8 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 void describeApplication()
 {
@@ -27,5 +26,4 @@ bool installItalianTranslation(QTranslator &translator)
     return true;
 }
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -4,8 +4,7 @@
 
 class QTranslator;
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 // Call once the QApplication exists.
 void describeApplication();
@@ -17,5 +16,4 @@ void describeApplication();
 // installed: Qt then speaks English.
 bool installItalianTranslation(QTranslator &translator);
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -10,8 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 class Form1 : public QWidget, public ui::FormView
 {
@@ -53,5 +52,4 @@ private:
     MessageShower m_showMessage;
 };
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -7,8 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 namespace {
 
@@ -58,5 +57,4 @@ void PictureBox::showDrawingForRatio()
     setPixmap(picture);
 }
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QString>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 class PictureBox : public QLabel
 {
@@ -26,5 +25,4 @@ private:
     bool m_followsScreen = false;
 };
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -7,8 +7,7 @@
 
 #include <string_view>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 inline QString toQString(std::u16string_view text)
 {
@@ -22,5 +21,4 @@ inline std::u16string_view toView(const QString &text)
     return {view.utf16(), std::size_t(view.size())};
 }
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

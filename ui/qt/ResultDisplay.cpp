@@ -10,8 +10,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     : QLabel(parent), m_font(font), m_copy(new QAction(toQString(form1Description().copyItem), this)),
@@ -69,5 +68,4 @@ void ResultDisplay::setResult(const QString &text)
     m_copy->setEnabled(canCopy(toView(text)));
 }
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

@@ -8,8 +8,7 @@
 class QAction;
 class QMenu;
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 class ResultDisplay : public QLabel
 {
@@ -35,5 +34,4 @@ private:
     QMenu *m_menu;
 };
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

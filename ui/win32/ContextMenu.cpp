@@ -12,8 +12,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 namespace {
 
@@ -186,5 +185,4 @@ bool copyToClipboard(HWND owner, std::wstring_view text)
     return placed;
 }
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

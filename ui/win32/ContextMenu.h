@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 // Gives the EDIT `field` the Italian editing menu: Annulla, Taglia, Copia,
 // Incolla, Elimina, Seleziona tutto, each enabled when EDIT's own would be.
@@ -29,5 +28,4 @@ POINT contextMenuPoint(HWND control, LPARAM lParam);
 // held by another program or memory runs out.
 bool copyToClipboard(HWND owner, std::wstring_view text);
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

@@ -17,8 +17,7 @@
 #include <system_error>
 #include <utility>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 namespace {
 
@@ -494,5 +493,4 @@ void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
                  height(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

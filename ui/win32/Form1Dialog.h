@@ -14,8 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 // Shows one of the window's messages in a box owned by `owner`, returning
 // once the user has read it.
@@ -85,5 +84,4 @@ private:
     Icon m_bigIcon, m_smallIcon;
 };
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

@@ -3,8 +3,7 @@
 #include "Form1.h"
 #include "resource.h"
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 namespace {
 
@@ -60,5 +59,4 @@ void Picture::draw(HDC dc, int x, int y, UINT dpi) const
                   blend);
 }
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

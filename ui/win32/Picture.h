@@ -4,8 +4,7 @@
 
 #include "Toolkit.h"
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 // 32 bits with premultiplied alpha, drawn for `percent`.
 struct Picture
@@ -23,5 +22,4 @@ struct Picture
 // pictureScale); empty when it is missing.
 Picture loadPicture(HMODULE module, UINT dpi);
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 namespace {
 
@@ -218,5 +217,4 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32

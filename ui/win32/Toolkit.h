@@ -12,8 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace ui {
-namespace win32 {
+namespace ui::win32 {
 
 struct GdiObjectDeleter
 {
@@ -115,5 +114,4 @@ inline std::u16string_view utf16(std::wstring_view text)
 // A window's whole text.
 std::wstring windowText(HWND window);
 
-} // namespace win32
-} // namespace ui
+} // namespace ui::win32
