@@ -440,6 +440,16 @@ def main():
         os.environ["LOCPATH"] = locales
         # The two locales side by side: each session mostly waits for Orca.
         sessions = [Session(program, lang) for lang in LOCALES]
+
+        def interrupted(signum, _frame):
+            for s in sessions:
+                s.stop()
+            shutil.rmtree(locales, ignore_errors=True)
+            print(f"FAIL interrupted by signal {signum}", flush=True)
+            os._exit(1)
+
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, interrupted)
         threads = [threading.Thread(target=run_session, args=(s,), daemon=True)
                    for s in sessions]
         for t in threads:
