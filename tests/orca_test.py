@@ -325,7 +325,8 @@ class Session:
         # The same key again within Orca's double-click time (0.5 s from
         # when it took this one) would be another command.
         time.sleep(max(0.0, took + 0.55 - time.monotonic()))
-        return " ".join(spoken(heard)) or None
+        cut = len(heard) - heard[::-1].index(STOP) if STOP in heard else 0
+        return " ".join(spoken(heard[cut:])) or None
 
 
 def check_start(s):
@@ -335,7 +336,8 @@ def check_start(s):
                                            s.run("xdotool", "windowfocus", "--sync",
                                                  s.window_id)),
                    says("CALCOLA", w["button"]))
-    s.check(says("CALCOLA", w["button"])(heard), f"the window opens on CALCOLA, a {w['button']}")
+    s.check(says("CALCOLA", w["button"])(heard),
+            f"the window opens on CALCOLA, spoken as a button ({w['button']!r})")
     for caption in (VELOCITY_CAPTION, WEIGHT_CAPTION):
         heard = s.step("Tab", lambda: s.keys("Tab"), says(caption, w["text"]))
         s.check(says(caption, w["text"])(heard), f"Tab: the field {caption!r}")
@@ -344,9 +346,15 @@ def check_start(s):
 def check_flat_review(s):
     """From CALCOLA, line by line up to the top of the window and down again."""
     w = s.words
-    s.step("200 and " + w["weight"] + ", CALCOLA",
+    s.step("200 and " + w["weight"],
            lambda: (s.keys("shift+Tab"), s.type("200"), s.keys("Tab"), s.type(w["weight"]),
-                    s.keys("Tab", "Return")))
+                    s.keys("Tab")), says("CALCOLA", w["button"]))
+    # Away from CALCOLA and back after Enter: Orca announces the weight only
+    # once the program has taken Enter, so the result is shown when flat
+    # review reads the window.
+    s.step("Enter, shift+Tab", lambda: s.keys("Return", "shift+Tab"),
+           says(WEIGHT_CAPTION, w["text"]))
+    s.step("Tab", lambda: s.keys("Tab"), says("CALCOLA", w["button"]))
     current = s.review("KP_Up", timeout=8)
     s.check(current is not None and "CALCOLA" in current,
             f"KP_8 reads the line of CALCOLA, which has the focus: {current!r}")
@@ -392,7 +400,8 @@ def check_failure(s):
                    lambda: (s.keys("shift+Tab", "shift+Tab", "ctrl+a"), s.type("abc"),
                             s.keys("Tab", "Tab", "Return")),
                    says(w["button"], "OK"))
-    s.check(says(w["alert"], "VARDOSA")(heard), f"the box is announced as an {w['alert']}")
+    s.check(says(w["alert"], "VARDOSA")(heard),
+            f"the box is announced as an alert ({w['alert']!r}) titled VARDOSA")
     message = [i for i, u in enumerate(heard) if u is not STOP and BAD_NUMBER in u]
     s.check(bool(message) and says(detail)(heard[message[0]:]),
             f"the box's message is spoken: {BAD_NUMBER!r} and {detail!r}")
