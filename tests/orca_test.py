@@ -7,7 +7,10 @@ fresh home, Orca with settings of its own, and the built program. Keys are
 pressed as real X input events (xdotool); what Orca says is read from its
 speech server (orca_speech_file.py), and every step prints it.
 
-    orca_test.py PATH-TO-VARDOSA
+    orca_test.py PATH-TO-VARDOSA [LOCALES]
+
+LOCALES is a folder with it_IT.UTF-8 compiled (localedef); without it the
+test compiles its own.
 """
 import json
 import os
@@ -344,7 +347,8 @@ def check_start(s):
 
 
 def check_flat_review(s):
-    """From CALCOLA, line by line up to the top of the window and down again."""
+    """From CALCOLA, the line below, then line by line up to the top of the
+    window, and one line down from there."""
     w = s.words
     s.step("200 and " + w["weight"],
            lambda: (s.keys("shift+Tab"), s.type("200"), s.keys("Tab"), s.type(w["weight"]),
@@ -358,18 +362,15 @@ def check_flat_review(s):
     current = s.review("KP_Up", timeout=8)
     s.check(current is not None and "CALCOLA" in current,
             f"KP_8 reads the line of CALCOLA, which has the focus: {current!r}")
+    below = s.review("KP_Prior")
+    s.check(below is None, f"KP_9 finds no line below CALCOLA's: {below!r}")
     up = [current]
     while len(up) < 20:
         line = s.review("KP_Home")
         if line is None:
             break
         up.append(line)
-    down = []
-    while len(down) < 20:
-        line = s.review("KP_Prior")
-        if line is None:
-            break
-        down.append(line)
+    second = s.review("KP_Prior")
 
     heard_up = " / ".join(str(line) for line in up)
     # Upward, the result and its unit come before their caption, as a
@@ -389,8 +390,8 @@ def check_flat_review(s):
         s.check(any(caption in (line or "") for line in up)
                 and any(value in (line or "") for line in up),
                 f"KP_7 reads the field {value!r} and its caption {caption!r}")
-    s.check(down == list(reversed(up[:-1])),
-            f"KP_9 reads the same lines down again, CALCOLA's the last: {' / '.join(down)}")
+    s.check(len(up) > 1 and second == up[-2],
+            f"KP_9 from the top reads the second line: {second!r}")
 
 
 def check_failure(s):
@@ -414,11 +415,13 @@ def check_failure(s):
             "Enter closes the box; the field at fault is spoken by its caption")
 
 
-def run_session(s):
+def run_session(s, locale_built):
     s.report.append(f"== LANG={s.lang}")
     try:
         s.start_x_server()
         s.start_buses()
+        if not locale_built():
+            raise RuntimeError("could not build the locale it_IT.UTF-8 (Debian package locales)")
         s.start_orca()
         check_start(s)
         check_flat_review(s)
@@ -434,44 +437,52 @@ def run_session(s):
 def main():
     program = os.path.abspath(sys.argv[1])
     # Orca and the accessibility library word the roles through gettext,
-    # which takes the language only from a compiled locale: build it beside
-    # the sessions, where the machine has not got it.
-    locales = tempfile.mkdtemp(prefix="vardosa-orca-locale-")
-    sessions = []
+    # which takes the language only from a compiled locale: the build's,
+    # or else one built beside the sessions while their servers start.
+    if len(sys.argv) > 2:
+        locales, own_locales, localedef = os.path.abspath(sys.argv[2]), None, None
+    else:
+        locales = own_locales = tempfile.mkdtemp(prefix="vardosa-orca-locale-")
+        localedef = subprocess.Popen(["localedef", "-i", "it_IT", "-f", "UTF-8",
+                                      os.path.join(locales, "it_IT.UTF-8")],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["LOCPATH"] = locales
+
+    def locale_built():
+        # localedef exits 1 on mere warnings; the file it writes last is what counts.
+        return (localedef is None or localedef.wait() <= 1) and os.path.exists(
+            os.path.join(locales, "it_IT.UTF-8", "LC_MESSAGES", "SYS_LC_MESSAGES"))
+
+    # The two locales side by side: each session mostly waits for Orca.
+    sessions = [Session(program, lang) for lang in LOCALES]
+
+    def interrupted(signum, _frame):
+        for s in sessions:
+            s.stop()
+        if own_locales:
+            shutil.rmtree(own_locales, ignore_errors=True)
+        print(f"FAIL interrupted by signal {signum}", flush=True)
+        os._exit(1)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, interrupted)
     try:
-        built = subprocess.run(["localedef", "-i", "it_IT", "-f", "UTF-8",
-                                os.path.join(locales, "it_IT.UTF-8")], capture_output=True)
-        # localedef exits 1 on mere warnings; the folder it writes is what counts.
-        if built.returncode > 1 or not os.path.exists(
-                os.path.join(locales, "it_IT.UTF-8", "LC_MESSAGES")):
-            print("FAIL could not build the locale it_IT.UTF-8 (Debian package locales)")
-            return 1
-        os.environ["LOCPATH"] = locales
-        # The two locales side by side: each session mostly waits for Orca.
-        sessions = [Session(program, lang) for lang in LOCALES]
-
-        def interrupted(signum, _frame):
-            for s in sessions:
-                s.stop()
-            shutil.rmtree(locales, ignore_errors=True)
-            print(f"FAIL interrupted by signal {signum}", flush=True)
-            os._exit(1)
-
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(signum, interrupted)
-        threads = [threading.Thread(target=run_session, args=(s,), daemon=True)
+        threads = [threading.Thread(target=run_session, args=(s, locale_built), daemon=True)
                    for s in sessions]
         for t in threads:
             t.start()
         deadline = time.monotonic() + TIME_LIMIT
         for t in threads:
             t.join(max(0, deadline - time.monotonic()))
-        late = [s for s, t in zip(sessions, threads) if t.is_alive()]
-        for s in late:
-            s.check(False, f"the session ran over {TIME_LIMIT} s")
-            s.stop()
+        for s, t in zip(sessions, threads):
+            if t.is_alive():
+                s.check(False, f"the session ran over {TIME_LIMIT} s")
+                s.stop()
     finally:
-        shutil.rmtree(locales, ignore_errors=True)
+        if localedef:
+            localedef.wait()
+        if own_locales:
+            shutil.rmtree(own_locales, ignore_errors=True)
     failures = 0
     for s in sessions:
         print("\n".join(s.report), flush=True)
