@@ -2,9 +2,11 @@
 
 Orca hands every utterance to the speech server of its settings'
 speechServerFactory; this one takes the place of speech-dispatcher, so
-that a test reads exactly what a user would hear without an audio device
-or a speech daemon. Each utterance is one JSON string a line, appended to
-the file named by VARDOSA_ORCA_SPEECH.
+that a test reads what a user would hear without an audio device or a
+speech daemon. Each utterance is one JSON string a line, appended to the
+file named by VARDOSA_ORCA_SPEECH; a JSON null marks where Orca cut its
+speech short (speech that is cut is not heard to its end). The echo of
+each key pressed is left out.
 """
 import json
 import os
