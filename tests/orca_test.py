@@ -192,9 +192,8 @@ class Session:
                           "--print-address=1"], stdout=subprocess.PIPE,
                          stderr=self.log_file("buses"), text=True)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        # The first call starts the accessibility bus by D-Bus activation. A
-        # launcher started by hand as well would race it for the bus's name
-        # (seen on two busy cores: two launchers, and no registry).
+        # The first call starts the accessibility bus by D-Bus activation,
+        # as in a desktop session.
         address = wait_for(self.accessibility_bus, 20, 0.1)
         if not address:
             raise RuntimeError("the accessibility bus did not come up: " + self.tail("buses"))
