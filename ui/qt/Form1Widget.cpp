@@ -230,6 +230,12 @@ void Form1::messageBox(QWidget &window, const QString &title, const QString &tex
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &window);
     box.setTextFormat(Qt::PlainText); // the description quotes what the user typed
     box.exec();
+    // The box took the activation from the window: it is asked back, not
+    // left to a window manager, of which there may be none. Until the window
+    // is active again the keys go nowhere, and a screen reader, which
+    // announces the focused field by its caption only as the window
+    // activates, says no more than its selected text.
+    window.activateWindow();
 }
 
 } // namespace qt

@@ -1,0 +1,493 @@
+#!/usr/bin/python3
+"""VARDOSA heard through Orca, the screen reader, used from the keyboard alone.
+
+For the Italian and the C locale side by side, each in a session of its
+own: an X server (Xvfb), a D-Bus session bus with the accessibility bus, a
+fresh home, Orca with settings of its own, and the built program. Keys are
+pressed as real X input events (xdotool); what Orca says is read from its
+speech server (orca_speech_file.py), and every step prints it.
+
+    orca_test.py PATH-TO-VARDOSA [LOCALES]
+
+LOCALES is a folder with it_IT.UTF-8 compiled (localedef); without it the
+test compiles its own.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIME_LIMIT = 120  # seconds for the whole test
+
+VELOCITY_CAPTION = "VELOCITA' DEL PROIETTILE IN MT./SEC."
+WEIGHT_CAPTION = "PESO DEL PROIETTILE IN GRAMMI"
+RESULT_CAPTION = "VARDOSA ESPRESSA IN Kilogrametri"
+UNIT = "Kgm."
+BAD_NUMBER = "Valore non valido: serve un numero."
+STOP = None  # in what Orca said: its speech was cut short here
+
+# Per locale: how Orca words the roles, and the numbers typed and shown.
+LOCALES = {
+    "it_IT.UTF-8": {"button": "pulsante", "text": "testo", "alert": "allerta",
+                    "weight": "0,5", "energy": "1,0193679"},
+    "C": {"button": "push button", "text": "text", "alert": "alert",
+          "weight": "0.5", "energy": "1.0193679"},
+}
+
+# Orca's settings: speech to the file, no braille display or sound device
+# to look for. Everything else is Orca's default: the desktop keyboard
+# layout, whose flat review keys are on the keypad with NumLock off.
+ORCA_SETTINGS = {
+    "general": {"speechServerFactory": "orca_speech_file", "speechServerInfo": None,
+                "enableBraille": False, "enableSound": False},
+    "profiles": {"default": {"profile": ["Default", "default"]}},
+    "pronunciations": {}, "keybindings": {},
+}
+
+
+def wait_for(condition, timeout=10.0, step=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def says(*parts):
+    """A condition on what Orca said: one utterance holds every part."""
+    return lambda heard: any(u is not STOP and all(p in u for p in parts) for u in heard)
+
+
+def spoken(heard):
+    return [u for u in heard if u is not STOP]
+
+
+class Speech:
+    """What Orca has said, read as its speech server writes it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.heard = []
+        self.mark = 0
+        self._offset = 0
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self._offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return self.heard
+        complete = chunk[:chunk.rfind(b"\n") + 1]  # a line being written waits
+        self._offset += len(complete)
+        self.heard.extend(json.loads(line) for line in complete.decode().splitlines())
+        return self.heard
+
+    def since_mark(self):
+        return self.read()[self.mark:]
+
+    def quiet(self, for_seconds=0.4, timeout=10):
+        """Waits until Orca has been silent for a while."""
+        deadline = time.monotonic() + timeout
+        count, since = len(self.read()), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            if len(self.read()) != count:
+                count, since = len(self.heard), time.monotonic()
+            elif time.monotonic() - since >= for_seconds:
+                break
+
+
+class Session:
+    """A private X server, buses, home and Orca, and the program, in one locale."""
+
+    def __init__(self, program, lang):
+        self.program_path = program
+        self.lang = lang
+        self.words = LOCALES[lang]
+        self.root = tempfile.mkdtemp(prefix="vardosa-orca-")
+        self.speech = Speech(os.path.join(self.root, "speech"))
+        self.processes = []
+        self.began = time.monotonic()
+        self.report = []
+        self.failures = []
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(home, mode=0o700)
+        os.makedirs(runtime, mode=0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            # Orca turns the desktop's accessibility setting on: in memory,
+            # never in a settings database of the machine's user.
+            "GSETTINGS_BACKEND": "memory",
+            "LANG": lang,
+            # Every process of the session carries it, down to those the
+            # buses start, so that the end of the session can find them all.
+            "VARDOSA_ORCA_SESSION": self.root,
+        }
+        if os.environ.get("LOCPATH"):
+            self.env["LOCPATH"] = os.environ["LOCPATH"]
+
+    # -- the processes ---------------------------------------------------
+
+    def start(self, argv, env=None, **kwargs):
+        process = subprocess.Popen(argv, start_new_session=True, env=env or self.env,
+                                   stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def log_file(self, name):
+        return open(os.path.join(self.root, name + ".log"), "w")
+
+    def run(self, *argv):
+        return subprocess.run(argv, capture_output=True, text=True, env=self.env, timeout=30)
+
+    def start_x_server(self):
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                    "-screen", "0", "640x480x24"], pass_fds=(write_end,),
+                   stderr=self.log_file("x"))
+        os.close(write_end)
+        # The number, then a newline in a write of its own: reading on to
+        # the newline, since Xvfb stops if the pipe closes between the two.
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            display += chunk
+        os.close(read_end)
+        display = display.decode().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + display
+
+    def dbus_call(self, bus, destination, path, method):
+        return self.run("dbus-send", bus, f"--dest={destination}", "--print-reply",
+                        "--reply-timeout=2000", path, method)
+
+    def accessibility_bus(self):
+        reply = self.dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus",
+                               "org.a11y.Bus.GetAddress")
+        if reply.returncode == 0 and '"' in reply.stdout:
+            return reply.stdout.split('"')[1]
+        return None
+
+    def start_buses(self):
+        """The session bus and the accessibility bus, up with its registry,
+        so that neither Orca nor the program races the registry's start."""
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                          "--print-address=1"], stdout=subprocess.PIPE,
+                         stderr=self.log_file("buses"), text=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        # The first call starts the accessibility bus by D-Bus activation,
+        # as in a desktop session.
+        address = wait_for(self.accessibility_bus, 20, 0.1)
+        if not address:
+            raise RuntimeError("the accessibility bus did not come up: " + self.tail("buses"))
+        ping = None
+        for _ in range(100):
+            ping = self.dbus_call(f"--bus={address}", "org.a11y.atspi.Registry",
+                                  "/org/a11y/atspi/accessible/root",
+                                  "org.freedesktop.DBus.Peer.Ping")
+            if ping.returncode == 0:
+                break
+            time.sleep(0.1)
+        else:
+            raise RuntimeError(f"the accessibility registry did not start: {ping.stderr}"
+                               + self.tail("buses"))
+
+    def start_orca(self):
+        prefs = os.path.join(self.root, "orca")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            json.dump(ORCA_SETTINGS, f)
+        # Orca looks for the speech server's module in its settings folder too.
+        shutil.copy(os.path.join(HERE, "orca_speech_file.py"), prefs)
+        env = dict(self.env, VARDOSA_ORCA_SPEECH=self.speech.path)
+        orca = self.start(["/usr/bin/python3", os.path.join(HERE, "orca_launch.py"),
+                           "--user-prefs", prefs], env=env,
+                          stdout=subprocess.DEVNULL, stderr=self.log_file("orca"))
+        # Orca greets the user once it listens.
+        if not wait_for(lambda: spoken(self.speech.read()) or orca.poll() is not None, 30, 0.1) \
+                or orca.poll() is not None:
+            raise RuntimeError("Orca did not start; its log: " + self.tail("orca"))
+        self.speech.quiet()
+        self.note("Orca starts", self.speech.heard)
+
+    def start_program(self):
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.program = self.start([self.program_path], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=self.log_file("program"))
+        ids = wait_for(self.windows, 20)
+        if not ids:
+            raise RuntimeError("the window did not appear")
+        self.window_id = ids[0]
+
+    def windows(self):
+        return self.run("xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$").stdout.split()
+
+    def tail(self, name):
+        with open(os.path.join(self.root, name + ".log"), errors="replace") as f:
+            return f.read()[-2000:]
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        deadline = time.monotonic() + 3
+        for process in reversed(self.processes):
+            try:
+                process.wait(max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        # What the buses or Orca started in sessions of their own.
+        for pid in self.strays():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        ended = wait_for(lambda: not self.strays(), 3)
+        shutil.rmtree(self.root, ignore_errors=True)
+        return [] if ended else self.strays()
+
+    def strays(self):
+        marker = f"VARDOSA_ORCA_SESSION={self.root}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if marker in f.read().split(b"\0"):
+                        found.append(int(entry))
+            except OSError:  # gone, or not ours to read
+                pass
+        return found
+
+    # -- the user's keys and Orca's words --------------------------------
+
+    def keys(self, *keys):
+        self.run("xdotool", "key", "--delay", "50", *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "50", "--", text)
+
+    def note(self, step, heard):
+        self.report.append(f"  {time.monotonic() - self.began:5.1f} s [{step}] " + " | ".join(
+            "<cut>" if u is STOP else repr(u) for u in heard))
+
+    def check(self, ok, what):
+        self.report.append(("  ok   " if ok else "  FAIL ") + what)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def step(self, name, action, until=None, timeout=8):
+        """Runs `action`; what Orca says after it, until `until(heard)` holds
+        and Orca falls silent."""
+        self.speech.quiet()
+        self.speech.mark = len(self.speech.heard)
+        action()
+        if until is not None:
+            wait_for(lambda: until(self.speech.since_mark()), timeout)
+        self.speech.quiet()
+        heard = self.speech.since_mark()
+        self.note(name, heard)
+        return heard
+
+    def review(self, key, timeout=1.5):
+        """One flat review key: the line it reads, or None where there is no
+        line further. Orca cuts its speech short as it takes the key, then
+        speaks the line, or nothing where it does not move."""
+        self.speech.mark = len(self.speech.read())
+        self.keys(key)
+        wait_for(lambda: STOP in self.speech.since_mark(), 5)
+        took = time.monotonic()
+        wait_for(lambda: spoken(self.speech.since_mark()), timeout)
+        self.speech.quiet(0.3)
+        heard = self.speech.since_mark()
+        self.note(key, heard)
+        # The same key again within Orca's double-click time (0.5 s from
+        # when it took this one) would be another command.
+        time.sleep(max(0.0, took + 0.55 - time.monotonic()))
+        cut = len(heard) - heard[::-1].index(STOP) if STOP in heard else 0
+        return " ".join(spoken(heard[cut:])) or None
+
+
+def check_start(s):
+    w = s.words
+    heard = s.step("window shown", lambda: (s.start_program(),
+                                           # a window manager would focus it
+                                           s.run("xdotool", "windowfocus", "--sync",
+                                                 s.window_id)),
+                   says("CALCOLA", w["button"]))
+    s.check(says("CALCOLA", w["button"])(heard),
+            f"the window opens on CALCOLA, spoken as a button ({w['button']!r})")
+    for caption in (VELOCITY_CAPTION, WEIGHT_CAPTION):
+        heard = s.step("Tab", lambda: s.keys("Tab"), says(caption, w["text"]))
+        s.check(says(caption, w["text"])(heard), f"Tab: the field {caption!r}")
+
+
+def check_flat_review(s):
+    """From CALCOLA, the line below, then line by line up to the top of the
+    window, and one line down from there."""
+    w = s.words
+    s.step("200 and " + w["weight"],
+           lambda: (s.keys("shift+Tab"), s.type("200"), s.keys("Tab"), s.type(w["weight"]),
+                    s.keys("Tab")), says("CALCOLA", w["button"]))
+    # Away from CALCOLA and back after Enter: Orca announces the weight only
+    # once the program has taken Enter, so the result is shown when flat
+    # review reads the window.
+    s.step("Enter, shift+Tab", lambda: s.keys("Return", "shift+Tab"),
+           says(WEIGHT_CAPTION, w["text"]))
+    s.step("Tab", lambda: s.keys("Tab"), says("CALCOLA", w["button"]))
+    current = s.review("KP_Up", timeout=8)
+    s.check(current is not None and "CALCOLA" in current,
+            f"KP_8 reads the line of CALCOLA, which has the focus: {current!r}")
+    below = s.review("KP_Prior")
+    s.check(below is None, f"KP_9 finds no line below CALCOLA's: {below!r}")
+    up = [current]
+    while len(up) < 20:
+        line = s.review("KP_Home")
+        if line is None:
+            break
+        up.append(line)
+    second = s.review("KP_Prior")
+
+    heard_up = " / ".join(str(line) for line in up)
+    # Upward, the result and its unit come before their caption, as a
+    # sighted reader sees them just under it.
+    before_caption = []
+    for line in up:
+        if line and RESULT_CAPTION in line:
+            break
+        before_caption.append(line or "")
+    s.check(any(w["energy"] in line for line in before_caption)
+            and any(UNIT in line for line in before_caption),
+            f"KP_8 and KP_7 read the result {w['energy']} and {UNIT!r} under their caption:"
+            f" {heard_up}")
+    s.check(any(RESULT_CAPTION in (line or "") for line in up),
+            "KP_7 reads the result's caption")
+    for caption, value in ((WEIGHT_CAPTION, w["weight"]), (VELOCITY_CAPTION, "200")):
+        s.check(any(caption in (line or "") for line in up)
+                and any(value in (line or "") for line in up),
+                f"KP_7 reads the field {value!r} and its caption {caption!r}")
+    s.check(len(up) > 1 and second == up[-2],
+            f"KP_9 from the top reads the second line: {second!r}")
+
+
+def check_failure(s):
+    w = s.words
+    detail = f"{VELOCITY_CAPTION}: il testo \u201cabc\u201d non \u00e8 un numero."
+    heard = s.step("velocity abc, CALCOLA",
+                   lambda: (s.keys("shift+Tab", "shift+Tab", "ctrl+a"), s.type("abc"),
+                            s.keys("Tab", "Tab", "Return")),
+                   says(w["button"], "OK"))
+    s.check(says(w["alert"], "VARDOSA")(heard),
+            f"the box is announced as an alert ({w['alert']!r}) titled VARDOSA")
+    message = [i for i, u in enumerate(heard) if u is not STOP and BAD_NUMBER in u]
+    s.check(bool(message) and says(detail)(heard[message[0]:]),
+            f"the box's message is spoken: {BAD_NUMBER!r} and {detail!r}")
+    s.check(bool(message) and STOP not in heard[message[0]:],
+            "and it is not cut short")
+    s.check(says("OK", w["button"])(heard), "its OK button is spoken")
+    # No window manager focuses the window again: the program itself must.
+    heard = s.step("Enter", lambda: s.keys("Return"), says(VELOCITY_CAPTION, w["text"]))
+    s.check(says(VELOCITY_CAPTION, w["text"])(heard),
+            "Enter closes the box; the field at fault is spoken by its caption")
+
+
+def run_session(s, locale_built):
+    s.report.append(f"== LANG={s.lang}")
+    try:
+        s.start_x_server()
+        s.start_buses()
+        if not locale_built():
+            raise RuntimeError("could not build the locale it_IT.UTF-8 (Debian package locales)")
+        s.start_orca()
+        check_start(s)
+        check_flat_review(s)
+        check_failure(s)
+    except Exception as error:  # noqa: BLE001  report, then clean up
+        s.check(False, f"{error!r}")
+    finally:
+        left = s.stop()
+        s.check(not left, f"every process of the session ended ({left})")
+        s.report.append(f"  ({time.monotonic() - s.began:.1f} s)")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    # Orca and the accessibility library word the roles through gettext,
+    # which takes the language only from a compiled locale: the build's,
+    # or else one built beside the sessions while their servers start.
+    if len(sys.argv) > 2:
+        locales, own_locales, localedef = os.path.abspath(sys.argv[2]), None, None
+    else:
+        locales = own_locales = tempfile.mkdtemp(prefix="vardosa-orca-locale-")
+        localedef = subprocess.Popen(["localedef", "-i", "it_IT", "-f", "UTF-8",
+                                      os.path.join(locales, "it_IT.UTF-8")],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["LOCPATH"] = locales
+
+    def locale_built():
+        # localedef exits 1 on mere warnings; the file it writes last is what counts.
+        return (localedef is None or localedef.wait() <= 1) and os.path.exists(
+            os.path.join(locales, "it_IT.UTF-8", "LC_MESSAGES", "SYS_LC_MESSAGES"))
+
+    # The two locales side by side: each session mostly waits for Orca.
+    sessions = [Session(program, lang) for lang in LOCALES]
+
+    def interrupted(signum, _frame):
+        for s in sessions:
+            s.stop()
+        if own_locales:
+            shutil.rmtree(own_locales, ignore_errors=True)
+        print(f"FAIL interrupted by signal {signum}", flush=True)
+        os._exit(1)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, interrupted)
+    try:
+        threads = [threading.Thread(target=run_session, args=(s, locale_built), daemon=True)
+                   for s in sessions]
+        for t in threads:
+            t.start()
+        deadline = time.monotonic() + TIME_LIMIT
+        for t in threads:
+            t.join(max(0, deadline - time.monotonic()))
+        for s, t in zip(sessions, threads):
+            if t.is_alive():
+                s.check(False, f"the session ran over {TIME_LIMIT} s")
+                s.stop()
+    finally:
+        if localedef:
+            localedef.wait()
+        if own_locales:
+            shutil.rmtree(own_locales, ignore_errors=True)
+    failures = 0
+    for s in sessions:
+        print("\n".join(s.report), flush=True)
+        failures += len(s.failures)
+    print(f"{'FAILED' if failures else 'passed'}: Orca, {failures} failure(s)")
+    return 1 if failures else 0
+
+
+sys.exit(main())
