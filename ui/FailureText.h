@@ -26,4 +26,11 @@ std::u16string failureMessage(const calc::CalcFailure &failure,
 // What is shown, in a box of its own, when the window cannot be made at all.
 std::u16string_view windowFailureMessage();
 
+// How grave a message is, which its icon shows: a failure of the command is
+// a warning, since the user mends a field and goes on; a window that cannot
+// be made is an error.
+enum class Severity { Warning, Error };
+inline constexpr Severity kFailureSeverity = Severity::Warning;
+inline constexpr Severity kWindowFailureSeverity = Severity::Error;
+
 } // namespace ui

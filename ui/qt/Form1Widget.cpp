@@ -1,5 +1,6 @@
 #include "Form1Widget.h"
 
+#include "FailureText.h"
 #include "PictureBox.h"
 #include "QtStrings.h"
 #include "ResultDisplay.h"
@@ -17,8 +18,7 @@
 
 #include <limits>
 
-namespace ui {
-namespace qt {
+namespace ui::qt {
 
 namespace {
 
@@ -227,7 +227,9 @@ void Form1::focusAndSelect(ControlId field)
 
 void Form1::messageBox(QWidget &window, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &window);
+    const QMessageBox::Icon icon =
+        kFailureSeverity == Severity::Warning ? QMessageBox::Warning : QMessageBox::Critical;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, &window);
     box.setTextFormat(Qt::PlainText); // the description quotes what the user typed
     box.exec();
     // The box took the activation from the window: it is asked back, not
@@ -238,5 +240,4 @@ void Form1::messageBox(QWidget &window, const QString &title, const QString &tex
     window.activateWindow();
 }
 
-} // namespace qt
-} // namespace ui
+} // namespace ui::qt

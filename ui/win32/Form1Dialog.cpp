@@ -99,7 +99,12 @@ int height(const RECT &r) { return r.bottom - r.top; }
 void showWarning(HWND owner, std::u16string_view title, std::u16string_view text)
 {
     const std::wstring caption(wide(title)), message(wide(text));
-    MessageBoxW(owner, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(owner, message.c_str(), caption.c_str(), MB_OK | messageIcon(kFailureSeverity));
+}
+
+UINT messageIcon(Severity severity)
+{
+    return severity == Severity::Warning ? MB_ICONWARNING : MB_ICONERROR;
 }
 
 Form1::Form1(MessageShower show, HINSTANCE module)

@@ -4,6 +4,7 @@
 // and laid out again at every DPI; what they do is decided in ui/Form1.h.
 #pragma once
 
+#include "FailureText.h"
 #include "Form1.h"
 #include "Picture.h"
 #include "Toolkit.h"
@@ -20,8 +21,10 @@ namespace ui::win32 {
 // once the user has read it.
 using MessageShower =
     std::function<void(HWND owner, std::u16string_view title, std::u16string_view text)>;
-// The program's: a warning message box.
+// The program's: a message box with the icon of the failures' severity.
 void showWarning(HWND owner, std::u16string_view title, std::u16string_view text);
+// MessageBoxW's icon for a severity.
+UINT messageIcon(Severity severity);
 
 class Form1 final : public ui::FormView
 {
