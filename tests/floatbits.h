@@ -1,16 +1,16 @@
-// Exact float comparison for tests: QCOMPARE on floats is fuzzy, and a
-// conversion that is one bit off, or loses the sign of zero, is wrong.
+// Exact float comparison for tests: "%a (0x%08x)", the value readable
+// and its bits, so that one bit off or the sign of a zero shows.
 #pragma once
-
-#include <QString>
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
-inline QString floatBits(float f)
+inline std::string floatBits(float f)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f), std::bit_cast<std::uint32_t>(f));
-    return QString::fromLatin1(text);
+    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f),
+                  unsigned(std::bit_cast<std::uint32_t>(f)));
+    return text;
 }

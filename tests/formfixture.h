@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Form1Widget.h"
+#include "pinlocale.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +15,6 @@
 #include <memory>
 
 namespace formfixture {
-
-// Makes `name` ("it_IT", or "C") the locale numbers are read and written in,
-// and says whether it took: for a name it does not know QLocale quietly gives
-// another locale, and the notation checked would then not be the one meant.
-inline bool pinLocale(const QString &name)
-{
-    QLocale::setDefault(name == u"C" ? QLocale::c() : QLocale(name));
-    return QLocale().name() == name;
-}
 
 // The window's direct child with the object name `name`, if it is a `Widget`.
 template <typename Widget = QWidget>

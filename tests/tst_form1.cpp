@@ -6,6 +6,7 @@
 #include "Form1Widget.h"
 #include "form1_expected.h"
 #include "formfixture.h"
+#include "inkcentre.h"
 #include "kgm.h"
 
 #include <QAccessible>
@@ -439,7 +440,7 @@ void TestForm1::calculations()
     QFETCH(QString, velocity);
     QFETCH(QString, weight);
     QFETCH(QString, result);
-    QVERIFY(formfixture::pinLocale(locale));
+    QVERIFY(pinLocale(locale));
 
     field("gradi1")->setText(velocity);
     field("centimetri2")->setText(weight);
@@ -468,7 +469,7 @@ void TestForm1::failures()
     QFETCH(QString, weight);
     QFETCH(QString, message);
     QFETCH(QString, focused);
-    QVERIFY(formfixture::pinLocale(locale));
+    QVERIFY(pinLocale(locale));
 
     // A first good click leaves a result that the failure must not touch.
     const bool c = locale == u"C";
@@ -789,19 +790,16 @@ void TestForm1::resultAlwaysShownWhole()
     }
 }
 
-// The middle row of a text's ink in the display: a shrunk result must not
-// rise to the top and leave the space below empty.
+// The middle row of a text's ink in the display.
 static double inkCentre(QLabel &display)
 {
     const QImage shot = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int top = shot.height(), bottom = -1;
-    for (int y = 0; y < shot.height(); ++y)
+    return inkCentre(shot.height(), [&](int y) {
         for (int x = 0; x < shot.width(); ++x)
-            if (qGray(shot.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return bottom < 0 ? -1 : (top + bottom) / 2.0;
+            if (qGray(shot.pixel(x, y)) < 128)
+                return true;
+        return false;
+    });
 }
 
 void TestForm1::shrunkResultKeepsItsLine()

@@ -65,7 +65,7 @@ std::optional<float> reference(float velocity, float weight)
 
 QString describe(const std::optional<float> &energy)
 {
-    return energy ? floatBits(*energy) : QStringLiteral("Overflow");
+    return energy ? QString::fromStdString(floatBits(*energy)) : QStringLiteral("Overflow");
 }
 
 } // namespace
@@ -102,7 +102,7 @@ void TestKgm::matchesReference()
                 && (!want || std::bit_cast<quint32>(*want) == std::bit_cast<quint32>(*got));
             if (!same)
                 QFAIL(qPrintable(QStringLiteral("v=%1 w=%2: want %3, got %4")
-                                     .arg(floatBits(velocity), floatBits(weight), describe(want),
+                                     .arg(QString::fromStdString(floatBits(velocity)), QString::fromStdString(floatBits(weight)), describe(want),
                                           describe(got))));
         }
     }

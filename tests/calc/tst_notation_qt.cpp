@@ -3,6 +3,8 @@
 #include "kgm.h"
 #include "notation.h"
 #include "notations.h"
+#include "floatbits.h"
+#include "pinlocale.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -25,13 +27,7 @@ Q_DECLARE_METATYPE(const calc::Notation *)
 
 namespace {
 
-QString floatBits(float f)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%a (0x%08x)", double(f),
-                  unsigned(std::bit_cast<std::uint32_t>(f)));
-    return QString::fromLatin1(text);
-}
+QString bitsOf(float f) { return QString::fromStdString(floatBits(f)); }
 
 QString qs(const std::u16string &s) { return QString::fromStdU16String(s); }
 
@@ -56,11 +52,6 @@ QString describe(const Notation &n)
         + (n.acceptsGroups ? QStringLiteral(" accepts groups") : QStringLiteral(" rejects groups"));
 }
 
-void pinLocale(const QString &name)
-{
-    QLocale::setDefault(name == u"C" ? QLocale::c() : QLocale(name));
-    QCOMPARE(QLocale().name(), name); // the locale asked for is the one in force
-}
 
 struct Parsed
 {
@@ -144,7 +135,7 @@ void TestNotationQt::userNotation()
 {
     QFETCH(QString, locale);
     QFETCH(const Notation *, expected);
-    pinLocale(locale);
+    QVERIFY(pinLocale(locale)); // the locale asked for is the one in force
     const Notation got = calc::userNotation();
     QCOMPARE(describe(got), describe(*expected));
     QVERIFY(got == *expected);
@@ -177,20 +168,20 @@ void TestNotationQt::userConversionsFollowTheDefaultLocale()
     QFETCH(bool, good);
     QFETCH(float, value);
     QFETCH(QString, formatted);
-    pinLocale(locale);
+    QVERIFY(pinLocale(locale)); // the locale asked for is the one in force
     const Parsed parsed = tryParse(text);
     QCOMPARE(parsed.value.has_value(), good);
     if (!good) {
         QCOMPARE(parsed.kind, Kind::NotANumber);
         return;
     }
-    QCOMPARE(floatBits(*parsed.value), floatBits(value));
+    QCOMPARE(bitsOf(*parsed.value), bitsOf(value));
     QCOMPARE(qs(calc::formatNumber(value)), formatted);
 }
 
 void TestNotationQt::overflowDescribedInTheUserNotation()
 {
-    pinLocale(QStringLiteral("it_IT"));
+    QVERIFY(pinLocale(QStringLiteral("it_IT"))); // the locale asked for is the one in force
     try {
         calc::parseNumber(u"1e39");
         QFAIL("no failure");
@@ -237,7 +228,7 @@ void TestNotationQt::roundTripInEveryLocale()
             const Parsed back = tryParse(text, notation);
             if (!back.value || std::bit_cast<quint32>(*back.value) != std::bit_cast<quint32>(x))
                 QFAIL(qPrintable(QStringLiteral("%1: %2 read back as %3")
-                                     .arg(locale.name(), floatBits(x), qs(text))));
+                                     .arg(locale.name(), bitsOf(x), qs(text))));
         }
     }
 }
@@ -283,7 +274,7 @@ void TestNotationQt::readsWhatQtReads()
                 const float twice = float(qt);
                 // Two roundings may differ from one only at a tie of the double.
                 QVERIFY2(once == twice || std::abs(double(once) - qt) == std::abs(double(twice) - qt),
-                         qPrintable(where + u' ' + floatBits(once) + u' ' + floatBits(twice)));
+                         qPrintable(where + u' ' + bitsOf(once) + u' ' + bitsOf(twice)));
                 ++accepted;
             } else if (std::isinf(qt)) {
                 QVERIFY2(!mine.value && mine.kind == Kind::Overflow, qPrintable(where));

@@ -31,7 +31,7 @@ ui::qt::Form1 *form = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    check(formfixture::pinLocale(QStringLiteral("it_IT")), "the it_IT locale did not take");
+    check(pinLocale(QStringLiteral("it_IT")), "the it_IT locale did not take");
     new QApplication(*argc, *argv);
     form = new ui::qt::Form1(formfixture::recordInto(shown));
     form->show();

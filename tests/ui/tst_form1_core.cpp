@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "FailureText.h"
 #include "form1_expected.h"
+#include "testname.h"
 
 #include "kgm.h"
 #include "utf.h"
@@ -145,15 +146,8 @@ std::vector<expected::Failure> failuresInC()
     return rows;
 }
 
-std::string tagOf(const ::testing::TestParamInfo<expected::Failure> &info)
-{
-    std::string tag;
-    for (const char *p = info.param.tag; *p; ++p)
-        tag += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return tag;
-}
-
-INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()), tagOf);
+INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()),
+                         [](const auto &info) { return testName(info.param.tag); });
 
 // When the toolkit fails, the message says which control and operation, with
 // the platform's code; a field that cannot be read is still the one focused.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "form1_expected.h"
+#include "testname.h"
 
 #include <windows.h>
 
@@ -56,14 +57,6 @@ inline std::string shown(std::wstring_view text)
     return quoted;
 }
 
-// A row's tag as a test's name.
-inline std::string testName(const char *tag)
-{
-    std::string name;
-    for (const char *p = tag; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 // The text of a window, of this process or another: WM_GETTEXT is
 // marshalled across processes, where GetWindowTextW would return only the

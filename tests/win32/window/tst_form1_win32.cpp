@@ -7,6 +7,7 @@
 // paint the screen; a menu is read from inside its own loop, by a timer.
 #include "Form1Dialog.h"
 
+#include "inkcentre.h"
 #include "kgm.h"
 #include "resource.h"
 #include "win32_test_util.h"
@@ -739,13 +740,7 @@ TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
 // The middle row of the ink in a painted control.
 double inkCentre(const Painted &p, COLORREF background)
 {
-    int top = -1, bottom = -1;
-    for (int y = 0; y < p.height; ++y)
-        if (p.rowHasInk(y, background)) {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-    return top < 0 ? -1 : (top + bottom) / 2.0;
+    return ::inkCentre(p.height, [&](int y) { return p.rowHasInk(y, background); });
 }
 
 // A shrunk result does not rise to the top and leave the space below empty.
