@@ -31,11 +31,11 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations
 # The test suite on top of that: GoogleTest, the MPFR reference, the MinGW
 # resource compiler (and its preprocessor), the desktop-file and AppStream
 # validators, the Debian packaging tools (dpkg-shlibdeps, and file, which
-# CPack runs on the executable), and for the tests on a real X server: Xvfb,
+# CPack runs on the executable), Debian's package checker, and for the tests on a real X server: Xvfb,
 # xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
 # Python's X and AT-SPI clients.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
-               desktop-file-utils appstream dpkg-dev file
+               desktop-file-utils appstream dpkg-dev file lintian
                xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)
 # The sanitizer build and the fuzz targets: clang with its runtimes.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)

@@ -15,9 +15,9 @@ fi
 cmake --build build --target VARDOSA -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "VARDOSA is built (build/ui/VARDOSA) but there is no display to open its window on." >&2
+    echo "VARDOSA is built (build/ui/vardosa) but there is no display to open its window on." >&2
     echo "On a machine without a desktop, run it under a virtual X server:" >&2
     echo "  apt-get install -y xvfb xauth && xvfb-run -a scripts/run.sh" >&2
     exit 1
 fi
-exec build/ui/VARDOSA
+exec build/ui/vardosa
