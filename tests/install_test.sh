@@ -22,8 +22,16 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.vardosa.VARDOSA
 for f in bin/vardosa share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/32x32/apps/$id.png share/man/man1/vardosa.1.gz; do
+         share/icons/hicolor/scalable/apps/$id.svg share/man/man1/vardosa.1.gz \
+         share/man/it/man1/vardosa.1.gz share/doc/vardosa/copyright; do
     [ -f "$prefix/$f" ] || fail "$f was not installed"
+done
+# The icon at each size a theme has a folder for, at that size (PNG's IHDR).
+for size in 16 24 32 48 64 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$png" ] || fail "the ${size} px icon was not installed"
+    [ "$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+        fail "the ${size} px icon is not ${size} x ${size}"
 done
 desktop=$prefix/share/applications/$id.desktop
 grep -qx "Exec=vardosa" "$desktop" || fail "the desktop entry does not run vardosa"

@@ -33,7 +33,8 @@ echo "sans-serif with the package's fonts: $sans"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/vardosa ./usr/share/applications/org.vardosa.VARDOSA.desktop \
          ./usr/share/metainfo/org.vardosa.VARDOSA.metainfo.xml \
-         ./usr/share/icons/hicolor/32x32/apps/org.vardosa.VARDOSA.png \
+         ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.vardosa.VARDOSA.png \
+         ./usr/share/icons/hicolor/scalable/apps/org.vardosa.VARDOSA.svg \
          ./usr/share/man/man1/vardosa.1.gz ./usr/share/man/it/man1/vardosa.1.gz \
          ./usr/share/doc/vardosa/copyright ./usr/share/doc/vardosa/changelog.gz; do
     grep -qx "$f" <<<"$contents" || fail "$f is not in the package"
