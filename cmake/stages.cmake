@@ -58,8 +58,8 @@ endforeach()
 
 # The README's run command on a machine without a desktop: it builds, opens
 # the window on a virtual X server, where the window is seen and closed as a
-# window manager closes it, and the program must end with 0. After the plain
-# stage, whose build folder it uses.
+# window manager closes it, and the program must end with 0. It uses the
+# plain stage's build folder.
 add_test(NAME readme_run
          COMMAND xvfb-run -a bash -c [=[
              scripts/run.sh >/dev/null 2>&1 & app=$!
@@ -67,4 +67,12 @@ add_test(NAME readme_run
              /usr/bin/python3 tests/xwindow.py close VARDOSA
              wait $app]=]
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(readme_run PROPERTIES DEPENDS default RUN_SERIAL ON TIMEOUT 600)
+# The same commit built again from nothing must give the same bytes as the
+# plain and Windows stages' builds: the Linux program and its .deb,
+# VARDOSA.exe, its zip and its installer. Both of these run once the stages
+# that build have finished, side by side: the run command mostly waits for a
+# window, while the second build takes the cores (run.sh's configure of
+# build/ leaves every file cpack reads there as it was).
+add_test(NAME reproducible COMMAND bash tests/reproducible_test.sh
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(readme_run reproducible PROPERTIES DEPENDS "default;windows" TIMEOUT 600)

@@ -32,11 +32,12 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations
 # resource compiler (and its preprocessor), the desktop-file and AppStream
 # validators, the Debian packaging tools (dpkg-shlibdeps, and file, which
 # CPack runs on the executable), Debian's package checker, GNOME's SVG
-# renderer (the scalable icon as desktops draw it), and for the tests on a real X server: Xvfb,
-# xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
-# Python's X and AT-SPI clients.
+# renderer (the scalable icon as desktops draw it), git (the commit's time,
+# which the packages' files carry), and for the tests on a real X server:
+# Xvfb, xdotool, a clipboard owner, a D-Bus session with the accessibility
+# bus and Python's X and AT-SPI clients.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
-               desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
+               desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin git
                xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi)
 # The sanitizer build and the fuzz targets: clang with its runtimes.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
