@@ -99,7 +99,7 @@ compare "VARDOSA-$version-win64.exe (installer)" "$work/first-win/VARDOSA-$versi
 # SOURCE_DATE_EPOCH, when set, wins.
 deb=$work/first-deb/vardosa_${version}_amd64.deb
 times() { TZ=UTC dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -t --full-time -v | awk '{print $4 "T" $5}' | sort -u; }
-if commit_time=$(git -C "$src" log -1 --format=%ct 2>/dev/null); then
+if commit_time=$(git -c "safe.directory=$src" -C "$src" log -1 --format=%ct 2>/dev/null); then
     expected=$(date -u -d "@$commit_time" '+%Y-%m-%dT%H:%M:%S')
     [ "$(times "$deb")" = "$expected" ] ||
         fail "the package's files are not all of the commit's time $expected: $(times "$deb" | head -3)"
