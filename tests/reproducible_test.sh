@@ -3,8 +3,9 @@
 # that the same commit gives the same bytes: the Linux program and its .deb,
 # VARDOSA.exe, its zip and its installer, against those of the folders that
 # the test command's stages built minutes before (build/ and
-# build-windows/). Then the packages' file times: the commit's time, or
-# SOURCE_DATE_EPOCH when it is set.
+# build-windows/). Run as root, it builds the second time as another user,
+# so that no one's user id gets into a package. Then the packages' file
+# times: the commit's time, or SOURCE_DATE_EPOCH when it is set.
 #   tests/reproducible_test.sh [FIRST-LINUX-BUILD [FIRST-WINDOWS-BUILD]]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,11 +53,25 @@ wait_all() {
 
 # The second builds, side by side, while the first folders are packaged.
 rm -rf "$second_linux" "$second_windows"
-run linux bash -c 'cmake -S "$1" -B "$2" -G Ninja -DBUILD_TESTING=OFF &&
+mkdir "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" "$work/home"
+as_other=()
+if [ "$(id -u)" -eq 0 ]; then
+    other=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home")
+    chmod 755 "$work"
+    chown 65534:65534 "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" \
+        "$work/home"
+    if "${other[@]}" test -r "$src/CMakeLists.txt"; then
+        as_other=("${other[@]}")
+        echo "the second builds as user 65534"
+    else
+        echo "SKIP building as another user: user 65534 cannot read the source"
+    fi
+fi
+run linux "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja -DBUILD_TESTING=OFF &&
                    cmake --build "$2" --target VARDOSA -j"$3" &&
                    cpack --config "$2/CPackConfig.cmake" -G DEB -B "$4/second-deb"' \
     bash "$src" "$second_linux" "$jobs" "$work"
-run windows bash -c 'cmake -S "$1" -B "$2" -G Ninja --toolchain "$1/cmake/mingw-w64.cmake" \
+run windows "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja --toolchain "$1/cmake/mingw-w64.cmake" \
                          -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
                      cmake --build "$2" --target VARDOSA -j"$3" &&
                      cpack --config "$2/CPackConfig.cmake" -B "$4/second-win"' \
