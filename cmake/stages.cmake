@@ -52,14 +52,18 @@ endif()
 enable_testing()
 foreach(stage default asan fuzz windows)
     add_test(NAME ${stage} COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -P ${CMAKE_CURRENT_LIST_FILE})
-    set_tests_properties(${stage} PROPERTIES RUN_SERIAL ON TIMEOUT 3600
-                         FAIL_REGULAR_EXPRESSION "Tests left out")
+    set_tests_properties(${stage} PROPERTIES TIMEOUT 3600 FAIL_REGULAR_EXPRESSION "Tests left out")
 endforeach()
+# Each stage that builds takes every core, and runs alone. The fuzz stage
+# spends half its time in two fuzzers that run for a fixed time, so it runs
+# beside the check below, which needs the plain and Windows stages' builds.
+set_tests_properties(default asan windows PROPERTIES RUN_SERIAL ON)
+set_tests_properties(fuzz PROPERTIES DEPENDS "default;windows")
 
 # The README's run command on a machine without a desktop: it builds, opens
 # the window on a virtual X server, where the window is seen and closed as a
-# window manager closes it, and the program must end with 0. After the plain
-# stage, whose build folder it uses.
+# window manager closes it, and the program must end with 0. It uses the
+# plain stage's build folder.
 add_test(NAME readme_run
          COMMAND xvfb-run -a bash -c [=[
              scripts/run.sh >/dev/null 2>&1 & app=$!
@@ -67,4 +71,13 @@ add_test(NAME readme_run
              /usr/bin/python3 tests/xwindow.py close VARDOSA
              wait $app]=]
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(readme_run PROPERTIES DEPENDS default RUN_SERIAL ON TIMEOUT 600)
+# The same commit built again from nothing must give the same bytes as the
+# plain and Windows stages' builds: the Linux program and its .deb,
+# VARDOSA.exe, its zip and its installer. These two run beside the fuzz
+# stage once the plain and Windows stages have finished: the run command
+# mostly waits for a window, while the second build takes the cores (and
+# run.sh's configure of build/ leaves every file cpack reads there as it
+# was).
+add_test(NAME reproducible COMMAND bash tests/reproducible_test.sh
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(readme_run reproducible PROPERTIES DEPENDS "default;windows" TIMEOUT 600)

@@ -25,7 +25,7 @@ HOME=$home dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
     sleep 0.5
     /usr/bin/python3 bench/startup.py "$@"
-    kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/VARDOSA \
+    kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/vardosa \
     floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text "${peers[@]}" 2>&1 | grep -v "fd limit"
 
 echo "== One click, beside the standard library (it_IT as the system locale)"

@@ -14,7 +14,7 @@ ensure_packages() {
     if [ "$(id -u)" -ne 0 ]; then
         # As root, not with sudo: a minimal Debian has no sudo.
         echo "Missing Debian packages. Install them as root with:" >&2
-        echo "  apt-get install -y ${missing[*]}" >&2
+        echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing: ${missing[*]}"
@@ -31,12 +31,15 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations
 # The test suite on top of that: GoogleTest, the MPFR reference, the MinGW
 # resource compiler (and its preprocessor), the desktop-file and AppStream
 # validators, the Debian packaging tools (dpkg-shlibdeps, and file, which
-# CPack runs on the executable), and for the tests on a real X server: Xvfb,
-# xdotool, a clipboard owner, a D-Bus session with the accessibility bus and
-# Python's X and AT-SPI clients; Orca, the screen reader, and the glibc
-# locale sources, to compile the Italian locale its words are looked up in.
+# CPack runs on the executable), Debian's package checker, GNOME's SVG
+# renderer (the scalable icon as desktops draw it), git (the commit's time,
+# which the packages' files carry), and for the tests on a real X server:
+# Xvfb, xdotool, a clipboard owner, a D-Bus session with the accessibility
+# bus and Python's X and AT-SPI clients; Orca, the screen reader, and the
+# glibc locale sources, to compile the Italian locale its words are looked
+# up in.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
-               desktop-file-utils appstream dpkg-dev file
+               desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin git
                xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi
                orca locales)
 # The sanitizer build and the fuzz targets: clang with its runtimes.

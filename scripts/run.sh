@@ -15,9 +15,18 @@ fi
 cmake --build build --target VARDOSA -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "VARDOSA is built (build/ui/VARDOSA) but there is no display to open its window on." >&2
+    # The way to a virtual X server from here: root can install it; another
+    # user runs it if it is there, and otherwise needs root to install it.
+    echo "vardosa is built (build/ui/vardosa) but there is no display to open its window on." >&2
     echo "On a machine without a desktop, run it under a virtual X server:" >&2
-    echo "  apt-get install -y xvfb xauth && xvfb-run -a scripts/run.sh" >&2
+    if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
+        echo "  xvfb-run -a scripts/run.sh" >&2
+    elif [ "$(id -u)" -eq 0 ]; then
+        echo "  apt-get install -y xvfb xauth && xvfb-run -a scripts/run.sh" >&2
+    else
+        echo "  first, as root:  apt-get install -y xvfb xauth" >&2
+        echo "  then, as you:    xvfb-run -a scripts/run.sh" >&2
+    fi
     exit 1
 fi
-exec build/ui/VARDOSA
+exec build/ui/vardosa

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, validates the desktop entry and
 # the AppStream metainfo, then starts the installed program on a private X
-# server and closes its window as a window manager does: it must quit with
-# status 0 and print nothing.
+# server, where the desktop entry must name its window's class, and closes
+# its window as a window manager does: it must quit with status 0 and print
+# nothing.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,10 +21,22 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.vardosa.VARDOSA
-for f in bin/VARDOSA share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/32x32/apps/$id.png; do
+for f in bin/vardosa share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg share/man/man1/vardosa.1.gz \
+         share/man/it/man1/vardosa.1.gz share/doc/vardosa/copyright; do
     [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
+# The icon at each size a theme has a folder for, at that size (PNG's IHDR).
+for size in 16 24 32 48 64 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$png" ] || fail "the ${size} px icon was not installed"
+    [ "$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+        fail "the ${size} px icon is not ${size} x ${size}"
+done
+desktop=$prefix/share/applications/$id.desktop
+grep -qx "Exec=vardosa" "$desktop" || fail "the desktop entry does not run vardosa"
+grep -qx "<binary>vardosa</binary>" <(sed 's/^ *//' "$prefix/share/metainfo/$id.metainfo.xml") ||
+    fail "the metainfo does not provide the command vardosa"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 grep -q '<release version="1.00"' "$prefix/share/metainfo/$id.metainfo.xml" ||
@@ -37,9 +50,15 @@ export DISPLAY=:$(cat "$work/display")
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-"$prefix/bin/VARDOSA" >"$work/out" 2>&1 &
+"$prefix/bin/vardosa" >"$work/out" 2>&1 &
 app=$!
 /usr/bin/python3 "$here/xwindow.py" wait VARDOSA 20 || fail "the window did not appear"
+# A dock or an app grid ties the window to the desktop entry (its name and
+# icon) by the window's class.
+wm_class=$(/usr/bin/python3 "$here/xwindow.py" class VARDOSA) || fail "no WM_CLASS"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ "${wm_class#* }" = "$startup_class" ] ||
+    fail "the window's class is ${wm_class#* }, the desktop entry's StartupWMClass $startup_class"
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended by itself"
 /usr/bin/python3 "$here/xwindow.py" close VARDOSA

@@ -31,11 +31,37 @@ sans=$(FONTCONFIG_FILE=$fontconf fc-match -f '%{family[0]}|%{spacing:-0}' sans-s
 echo "sans-serif with the package's fonts: $sans"
 [ "$sans" = "DejaVu Sans|0" ] || fail "sans-serif is $sans, not DejaVu Sans (proportional)"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/VARDOSA ./usr/share/applications/org.vardosa.VARDOSA.desktop \
+for f in ./usr/bin/vardosa ./usr/share/applications/org.vardosa.VARDOSA.desktop \
          ./usr/share/metainfo/org.vardosa.VARDOSA.metainfo.xml \
-         ./usr/share/icons/hicolor/32x32/apps/org.vardosa.VARDOSA.png; do
+         ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.vardosa.VARDOSA.png \
+         ./usr/share/icons/hicolor/scalable/apps/org.vardosa.VARDOSA.svg \
+         ./usr/share/man/man1/vardosa.1.gz ./usr/share/man/it/man1/vardosa.1.gz \
+         ./usr/share/doc/vardosa/copyright ./usr/share/doc/vardosa/changelog.gz; do
     grep -qx "$f" <<<"$contents" || fail "$f is not in the package"
 done
+
+# Debian's own checker: no error and no warning. Its notes (info and
+# pedantic) are shown, not failed on.
+command -v lintian >/dev/null || fail "lintian is missing (as root: apt-get install -y lintian)"
+lintian_status=0
+lintian --fail-on error,warning --info --pedantic "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+grep -v "running with root privileges" "$work/lintian" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in the package"
+echo "lintian: no errors, no warnings"
+
+# The two manuals are kept in step: the Italian one has the English one's
+# sections, items and paragraphs, in the same order.
+dpkg-deb -x "$deb" "$work/root"
+structure() { zcat "$1" | grep -oE '^\.(TH|SH|SS|TP|IP|PP|RS|RE)\b' | tr '\n' ' '; }
+english=$(structure "$work/root/usr/share/man/man1/vardosa.1.gz")
+italian=$(structure "$work/root/usr/share/man/it/man1/vardosa.1.gz")
+[ "$english" = "$italian" ] ||
+    fail "the Italian manual is not in step with the English one: $italian / $english"
+for page in man1 it/man1; do
+    zcat "$work/root/usr/share/man/$page/vardosa.1.gz" | grep -q "^\.TH VARDOSA 1 .*\"VARDOSA 1.00\"" ||
+        fail "$page/vardosa.1 does not name version 1.00"
+done
+echo "the manual pages, English and Italian, are in step"
 
 # Without the tools that read the libraries off the executable, cpack must
 # stop and say what to install, not make a package that cannot start. Each

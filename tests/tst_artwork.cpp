@@ -1,7 +1,8 @@
 // The icon and the picture, read byte for byte from the files the build drew,
 // and decoded as the program decodes them: the picture at 96 dpi as it has
 // always been, and drawn again at 150% and 200% for Qt's device-pixel ratios
-// and for Windows' bitmaps.
+// and for Windows' bitmaps; the desktop icon at each theme size and as an
+// SVG, which GNOME's renderer draws as the program icon looks.
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,10 @@ private slots:
     void largerMatchesSmaller_data();
     void largerMatchesSmaller();
     void drawnNotMagnified();
+    void desktopIcon_data();
+    void desktopIcon();
+    void scalableIcon_data();
+    void scalableIcon();
     void drawnByHand();
 };
 
@@ -197,7 +204,7 @@ void TestArtwork::decodedAsDrawn()
     QCOMPARE(icon.pixel(10, 12), qRgb(107, 142, 35)); // olive drab slide
 
     // The desktop themes' copy is the same image.
-    const QImage themed(QStringLiteral(VARDOSA_ART_DIR "/vardosa.png"));
+    const QImage themed(QStringLiteral(VARDOSA_ART_DIR "/vardosa-32.png"));
     QCOMPARE(themed.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32));
 }
 
@@ -337,6 +344,114 @@ void TestArtwork::drawnNotMagnified()
     QVERIFY(mixed > 200);
 }
 
+namespace {
+
+// How far apart two icons of different sizes are: each pixel of the smaller
+// against the mean of the larger over the same area, both over black. The
+// mean difference (of 255) and the pixels more than 96 off.
+std::pair<double, int> iconDistance(const QImage &a, const QImage &b)
+{
+    const QImage &small = a.width() <= b.width() ? a : b;
+    const QImage &large = a.width() <= b.width() ? b : a;
+    const double scale = double(large.width()) / small.width();
+    double total = 0;
+    int far = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb want = scale == 1 ? overBlack(large.pixel(x, y))
+                                         : meanOver(large, x * scale, y * scale, (x + 1) * scale,
+                                                    (y + 1) * scale);
+            const QRgb got = overBlack(small.pixel(x, y));
+            const int diff = std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want))
+                             + std::abs(qBlue(got) - qBlue(want));
+            total += diff / 3.0;
+            far += diff / 3 > 96;
+        }
+    return {total / (small.width() * small.height()), far};
+}
+
+QImage themeIcon(int size)
+{
+    return QImage(QStringLiteral(VARDOSA_ART_DIR "/vardosa-%1.png").arg(size))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// Each size the desktop themes have a folder for: square at its size, clear
+// outside the card, the white card and the olive slide where the 32 px icon
+// has them, and on the whole the 32 px icon, drawn anew rather than scaled.
+void TestArtwork::desktopIcon_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 48, 64, 128, 256})
+        QTest::addRow("%d px", size) << size;
+}
+
+void TestArtwork::desktopIcon()
+{
+    QFETCH(int, size);
+    const QImage icon = themeIcon(size);
+    QCOMPARE(icon.size(), QSize(size, size));
+    const double scale = size / 32.0;
+    auto at = [&](double x, double y) { return icon.pixel(int(x * scale), int(y * scale)); };
+    QCOMPARE(qAlpha(at(0, 0)), 0);                        // outside the frame
+    QCOMPARE(qAlpha(at(31.5, 31.5)), 0);
+    QCOMPARE(at(15, 7), qRgb(255, 255, 255));             // the white card
+    QCOMPARE(at(10, 12.5), qRgb(107, 142, 35));           // the olive drab slide
+    const auto [mean, far] = iconDistance(icon, themeIcon(32));
+    qInfo("%d px: mean difference %.1f of 255, %d pixels far off", size, mean, far);
+    QVERIFY2(mean < 16, "the same icon as the 32 px one");
+    QVERIFY2(far < std::min(size, 32) * 2, "no more than a few edges moved");
+    if (size > 32) {
+        // Drawn anew: the grip's slanted edges are shaded, not stepped in
+        // blocks of the 32 px icon's pixels.
+        const std::vector<QRgb> palette = {
+            qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(192, 192, 192), qRgb(128, 128, 128),
+            qRgb(64, 64, 64), qRgb(107, 142, 35), qRgb(75, 83, 32), qRgb(154, 180, 80),
+            qRgb(101, 67, 33)};
+        int shaded = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb c = icon.pixel(x, y);
+                shaded += qAlpha(c) == 255 && std::find(palette.begin(), palette.end(), c) == palette.end();
+            }
+        QVERIFY2(shaded > size / 2, "edges inside a pixel shade it");
+    }
+}
+
+// The SVG as GNOME draws a scalable icon (librsvg's rsvg-convert): at 32 px
+// the program icon, at 256 px the 256 px one, give or take the edges.
+void TestArtwork::scalableIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("32 px") << 32;
+    QTest::newRow("256 px") << 256;
+}
+
+void TestArtwork::scalableIcon()
+{
+    QFETCH(int, size);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString png = tmp.filePath(QStringLiteral("svg.png"));
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"), QString::number(size),
+                QStringLiteral("-o"), png, QStringLiteral(VARDOSA_ART_DIR "/vardosa.svg")});
+    if (!rsvg.waitForStarted())
+        QFAIL("rsvg-convert is missing (as root: apt-get install -y librsvg2-bin)");
+    QVERIFY(rsvg.waitForFinished(30000));
+    QCOMPARE(rsvg.readAllStandardError(), QByteArray());
+    QCOMPARE(rsvg.exitCode(), 0);
+    const QImage drawn = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), QSize(size, size));
+    const auto [mean, far] = iconDistance(drawn, themeIcon(size));
+    qInfo("SVG at %d px: mean difference %.1f of 255, %d pixels far off", size, mean, far);
+    QVERIFY2(mean < 8, "the same shapes as the PNG icons");
+    QVERIFY2(far < size * 2, "no more than a few edges moved");
+}
+
 // drawart run as the README says, into a folder nobody made: the same files
 // as the build's, and a clear failure where no folder can be.
 void TestArtwork::drawnByHand()
@@ -357,8 +472,9 @@ void TestArtwork::drawnByHand()
     const auto [status, errors] = run(fresh);
     QCOMPARE(errors, QByteArray());
     QCOMPARE(status, 0);
-    for (const char *name : {"vardosa.ico", "vardosa.png", "icon-image.bin", "icon-group.bin",
-                             "picture.gif", "picture@1.5x.gif", "picture@2x.gif", "picture.bmp",
+    for (const char *name : {"vardosa.ico", "vardosa-16.png", "vardosa-24.png", "vardosa-32.png",
+                             "vardosa-48.png", "vardosa-64.png", "vardosa-128.png", "vardosa-256.png",
+                             "vardosa.svg", "icon-image.bin", "icon-group.bin", "picture.gif", "picture@1.5x.gif", "picture@2x.gif", "picture.bmp",
                              "picture@1.5x.bmp", "picture@2x.bmp"}) {
         QFile file(fresh + QLatin1Char('/') + QLatin1String(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), name);

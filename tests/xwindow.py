@@ -3,6 +3,7 @@
 
   xwindow.py wait NAME SECONDS   wait until a window NAME is mapped
   xwindow.py close NAME          ask it to close (WM_DELETE_WINDOW)
+  xwindow.py class NAME          print its WM_CLASS: instance, then class
 """
 import sys
 import time
@@ -37,6 +38,13 @@ def main():
             time.sleep(0.05)
         print(f"no window named {name!r} appeared", file=sys.stderr)
         return 1
+    if command == "class":
+        window = find(d, name)
+        if not window:
+            print(f"no window named {name!r}", file=sys.stderr)
+            return 1
+        print(" ".join(window.get_wm_class() or ()))
+        return 0
     if command == "close":
         window = find(d, name)
         if not window:

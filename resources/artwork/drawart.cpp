@@ -1,13 +1,15 @@
 // Draws VARDOSA's two images and writes them in their file formats:
 //   drawart OUTDIR
-// makes OUTDIR if it is not there, and writes OUTDIR/vardosa.ico,
-// OUTDIR/vardosa.png (the icon for desktop themes), the icon's image and group
-// as Windows resource payloads (OUTDIR/icon-image.bin, OUTDIR/icon-group.bin),
-// and the picture for 96, 144 and 192 dpi: picture.gif, picture@1.5x.gif and
-// picture@2x.gif for Qt, picture.bmp, picture@1.5x.bmp and picture@2x.bmp for
-// the Windows resource compiler.
+// makes OUTDIR if it is not there, and writes OUTDIR/vardosa.ico, the icon's
+// image and group as Windows resource payloads (OUTDIR/icon-image.bin,
+// OUTDIR/icon-group.bin), the icon for desktop themes at 16, 24, 32, 48, 64,
+// 128 and 256 pixels (vardosa-16.png ... vardosa-256.png) and scalable
+// (vardosa.svg), and the picture for 96, 144 and 192 dpi: picture.gif,
+// picture@1.5x.gif and picture@2x.gif for Qt, picture.bmp, picture@1.5x.bmp and
+// picture@2x.bmp for the Windows resource compiler.
 // The icon: 32 x 32, 16 colours at 4 bits per pixel with a 1-bit mask; a
-// pistol in olive drab on a white card in a grey frame. The picture: 100 x 41
+// pistol in olive drab on a white card in a grey frame; the other sizes drawn
+// from the same shapes, vardosa-32.png the program icon itself. The picture: 100 x 41
 // at 96 dpi, 150 x 62 and 200 x 82 drawn from the same shapes; a bird of prey
 // with spread wings above gold lettering, on black, with rounded corners.
 // As GIF89a: one frame, a global palette of 256 colours, index 255 (white)
@@ -80,6 +82,37 @@ struct Canvas
     }
 };
 
+// Draws in an image's own units, the pixels of its first size (the 32 x 32
+// icon, the 96-dpi picture), at `scale` pixels a unit. Every shape takes the
+// pixels whose centres it covers, so at scale 1 each lands on the very pixels
+// the image has always had, and at other sizes the shapes are drawn anew, not
+// magnified.
+struct Painter
+{
+    Canvas &canvas;
+    double scale;
+
+    // The first pixel whose centre lies at or past `u` units.
+    int edge(double u) const { return int(std::ceil(u * scale - 0.5)); }
+    // The box from (x0, y0) up to, not including, (x1, y1).
+    void fill(double x0, double y0, double x1, double y1, std::uint8_t c) const
+    {
+        canvas.rect(edge(x0), edge(y0), edge(x1) - 1, edge(y1) - 1, c);
+    }
+    void polygon(std::vector<std::pair<double, double>> points, std::uint8_t c) const
+    {
+        for (auto &[x, y] : points) {
+            x *= scale;
+            y *= scale;
+        }
+        canvas.polygon(points, c);
+    }
+    void ellipse(double cx, double cy, double rx, double ry, std::uint8_t c) const
+    {
+        canvas.ellipse(cx * scale, cy * scale, rx * scale, ry * scale, c);
+    }
+};
+
 // ---- the icon -------------------------------------------------------------
 
 enum IconColour : std::uint8_t {
@@ -91,44 +124,198 @@ constexpr std::array<Rgb, 16> kIconPalette = {{
     {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
 }};
 constexpr std::uint8_t kClear = 0xff; // marks mask pixels while drawing
+constexpr int kIconUnits = 32;        // the icon's units: the pixels of the program icon
+constexpr std::array<int, 7> kDesktopIconSizes = {16, 24, 32, 48, 64, 128, 256};
 
-Canvas drawIcon()
+// One of the icon's shapes, in its units: a box from (x0, y0) up to, not
+// including, (x1, y1), or a polygon.
+struct IconShape
 {
-    Canvas icon(32, 32, kClear);
-    // The card in its frame: dark outer ring, light inner ring, white inside.
-    icon.rect(1, 3, 30, 28, DarkGrey);
-    icon.rect(2, 4, 29, 27, Grey);
-    icon.rect(3, 5, 28, 26, LightGrey);
-    icon.rect(4, 6, 27, 25, White);
+    std::uint8_t colour;
+    std::vector<std::pair<double, double>> points; // two corners for a box
+    bool polygon = false;
+};
 
-    // The pistol, muzzle to the left: slide, frame, grip, trigger guard.
-    icon.rect(6, 10, 26, 14, OliveDrab);
-    icon.rect(6, 10, 26, 10, LightOlive);   // light along the top of the slide
-    icon.rect(6, 14, 26, 14, DarkOlive);    // shadow under it
-    icon.rect(5, 11, 5, 13, DarkGrey);      // muzzle
-    icon.set(8, 9, DarkOlive);              // front sight
-    icon.rect(24, 9, 25, 9, DarkOlive);     // rear sight
-    icon.rect(13, 15, 26, 16, DarkOlive);   // frame below the slide
-    icon.polygon({{18, 16}, {26, 16}, {27.5, 25}, {19.5, 25}}, OliveDrab); // grip
-    icon.polygon({{20, 18}, {24.5, 18}, {25.5, 24}, {21, 24}}, GripBrown);
-    for (auto [x, y] : {std::pair{13, 17}, {13, 18}, {14, 19}, {15, 19}, {16, 19}, {17, 19},
-                        {18, 18}})
-        icon.set(x, y, DarkOlive);          // trigger guard
-    icon.rect(16, 17, 16, 18, Black);       // trigger
+// A pistol in olive drab on a white card in a grey frame, in the order drawn:
+// each shape covers those before it.
+const std::vector<IconShape> &iconShapes()
+{
+    auto box = [](double x0, double y0, double x1, double y1, std::uint8_t c) {
+        return IconShape{c, {{x0, y0}, {x1, y1}}};
+    };
+    static const std::vector<IconShape> shapes = {
+        // The card in its frame: dark outer ring, light inner ring, white inside.
+        box(1, 3, 31, 29, DarkGrey),
+        box(2, 4, 30, 28, Grey),
+        box(3, 5, 29, 27, LightGrey),
+        box(4, 6, 28, 26, White),
+        // The pistol, muzzle to the left: slide, frame, grip, trigger guard.
+        box(6, 10, 27, 15, OliveDrab),
+        box(6, 10, 27, 11, LightOlive),  // light along the top of the slide
+        box(6, 14, 27, 15, DarkOlive),   // shadow under it
+        box(5, 11, 6, 14, DarkGrey),     // muzzle
+        box(8, 9, 9, 10, DarkOlive),     // front sight
+        box(24, 9, 26, 10, DarkOlive),   // rear sight
+        box(13, 15, 27, 17, DarkOlive),  // frame below the slide
+        {OliveDrab, {{18, 16}, {26, 16}, {27.5, 25}, {19.5, 25}}, true}, // grip
+        {GripBrown, {{20, 18}, {24.5, 18}, {25.5, 24}, {21, 24}}, true},
+        box(13, 17, 14, 19, DarkOlive),  // trigger guard
+        box(14, 19, 18, 20, DarkOlive),
+        box(18, 18, 19, 19, DarkOlive),
+        box(16, 17, 17, 19, Black),      // trigger
+    };
+    return shapes;
+}
 
-    // A dark outline wherever the pistol meets the white card.
-    Canvas outlined = icon;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (icon.at(x, y) != White)
-                continue;
-            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const std::uint8_t n = icon.at(x + dx, y + dy);
-                if (n == OliveDrab || n == LightOlive || n == DarkOlive || n == GripBrown)
-                    outlined.set(x, y, DarkGrey);
-            }
+bool isPistol(std::uint8_t c)
+{
+    return c == OliveDrab || c == LightOlive || c == DarkOlive || c == GripBrown;
+}
+
+// The icon's shapes at `scale` pixels a unit, each pixel taken by the shape
+// over its centre, with a dark outline wherever the pistol meets the white
+// card: the card's pixels within `scale` (at least one) steps across or down
+// of the pistol's. At scale 1 this is the program icon.
+Canvas drawIconShapes(int side, double scale)
+{
+    Canvas icon(side, side, kClear);
+    const Painter painter{icon, scale};
+    for (const IconShape &shape : iconShapes()) {
+        if (shape.polygon)
+            painter.polygon(shape.points, shape.colour);
+        else
+            painter.fill(shape.points[0].first, shape.points[0].second, shape.points[1].first,
+                         shape.points[1].second, shape.colour);
+    }
+    // Each pixel's distance from the pistol in steps across and down, in two
+    // sweeps: from the top left, then from the bottom right.
+    const int far = 4 * side;
+    std::vector<int> steps(icon.pixels.size(), far);
+    auto at = [&](int x, int y) -> int & { return steps[size_t(y * side + x)]; };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (isPistol(icon.at(x, y)))
+                at(x, y) = 0;
+            if (x > 0)
+                at(x, y) = std::min(at(x, y), at(x - 1, y) + 1);
+            if (y > 0)
+                at(x, y) = std::min(at(x, y), at(x, y - 1) + 1);
         }
-    return outlined;
+    for (int y = side - 1; y >= 0; --y)
+        for (int x = side - 1; x >= 0; --x) {
+            if (x < side - 1)
+                at(x, y) = std::min(at(x, y), at(x + 1, y) + 1);
+            if (y < side - 1)
+                at(x, y) = std::min(at(x, y), at(x, y + 1) + 1);
+        }
+    const int reach = std::max(1, int(std::lround(scale)));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (icon.at(x, y) == White && at(x, y) <= reach)
+                icon.set(x, y, DarkGrey);
+    return icon;
+}
+
+// An image of straight (not premultiplied) RGBA pixels.
+struct RgbaImage
+{
+    int width, height;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The program icon: 32 x 32 in its 16 colours, as the window and the exe carry it.
+Canvas drawIcon() { return drawIconShapes(kIconUnits, 1.0); }
+
+RgbaImage rgbaOf(const Canvas &icon)
+{
+    RgbaImage image{icon.width, icon.height, {}};
+    for (std::uint8_t i : icon.pixels) {
+        const Rgb c = i == kClear ? Rgb{0, 0, 0} : kIconPalette[i];
+        image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, std::uint8_t(i == kClear ? 0 : 255)});
+    }
+    return image;
+}
+
+// The desktop icon at `size` pixels. 32 is the program icon itself; every
+// other size is the same shapes drawn at 4 x 4 samples a pixel, each pixel the
+// mean of its samples, so that an edge that falls inside a pixel shades it.
+RgbaImage drawIconAt(int size)
+{
+    if (size == kIconUnits)
+        return rgbaOf(drawIcon());
+    constexpr int samples = 4;
+    const Canvas fine = drawIconShapes(size * samples, double(size * samples) / kIconUnits);
+    RgbaImage image{size, size, {}};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            unsigned sum[3] = {0, 0, 0}, opaque = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const std::uint8_t i = fine.at(x * samples + sx, y * samples + sy);
+                    if (i == kClear)
+                        continue;
+                    ++opaque;
+                    sum[0] += kIconPalette[i].r;
+                    sum[1] += kIconPalette[i].g;
+                    sum[2] += kIconPalette[i].b;
+                }
+            auto mean = [&](unsigned total) { return std::uint8_t(opaque ? (total + opaque / 2) / opaque : 0); };
+            image.rgba.insert(image.rgba.end(),
+                              {mean(sum[0]), mean(sum[1]), mean(sum[2]),
+                               std::uint8_t((opaque * 255 + samples * samples / 2) / (samples * samples))});
+        }
+    return image;
+}
+
+// The same shapes as a scalable image, in the icon's units. The outline is
+// each pistol shape traced one unit wide under the shapes (bevelled, as the
+// steps across and down round a corner), kept to the white card.
+std::string encodeIconSvg()
+{
+    auto colour = [](std::uint8_t i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", kIconPalette[i].r, kIconPalette[i].g,
+                      kIconPalette[i].b);
+        return std::string(text);
+    };
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    auto outlineOf = [&](const IconShape &shape) {
+        std::string points;
+        const auto &p = shape.points;
+        const auto corners = shape.polygon ? p
+                                           : std::vector<std::pair<double, double>>{
+                                                 p[0], {p[1].first, p[0].second}, p[1], {p[0].first, p[1].second}};
+        for (const auto &[x, y] : corners)
+            points += (points.empty() ? "" : " ") + number(x) + "," + number(y);
+        return points;
+    };
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                      "viewBox=\"0 0 32 32\">\n";
+    const IconShape &card = iconShapes()[3];
+    svg += "  <clipPath id=\"card\"><rect x=\"" + number(card.points[0].first) + "\" y=\""
+           + number(card.points[0].second) + "\" width=\""
+           + number(card.points[1].first - card.points[0].first) + "\" height=\""
+           + number(card.points[1].second - card.points[0].second) + "\"/></clipPath>\n";
+    bool outlined = false;
+    for (const IconShape &shape : iconShapes()) {
+        if (isPistol(shape.colour) && !outlined) {
+            // Before the first of the pistol's shapes, the outline of them all.
+            svg += "  <g clip-path=\"url(#card)\" fill=\"" + colour(DarkGrey) + "\" stroke=\""
+                   + colour(DarkGrey) + "\" stroke-width=\"2\" stroke-linejoin=\"bevel\">\n";
+            for (const IconShape &part : iconShapes())
+                if (isPistol(part.colour))
+                    svg += "    <polygon points=\"" + outlineOf(part) + "\"/>\n";
+            svg += "  </g>\n";
+            outlined = true;
+        }
+        svg += "  <polygon points=\"" + outlineOf(shape) + "\" fill=\"" + colour(shape.colour) + "\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 void put16(std::string &out, unsigned v) { out += char(v & 0xff); out += char(v >> 8 & 0xff); }
@@ -192,7 +379,7 @@ std::string encodeIconGroup(const std::string &image)
     return out;
 }
 
-// PNG with stored (uncompressed) deflate blocks: 4 KiB, and no zlib needed.
+// PNG's checksum.
 std::uint32_t crc32(const std::string &bytes)
 {
     std::uint32_t crc = 0xffffffffu;
@@ -210,17 +397,110 @@ void putBe32(std::string &out, std::uint32_t v)
         out += char(v >> shift & 0xff);
 }
 
-// A zlib stream of stored blocks, with its Adler-32.
-std::string zlibStored(const std::string &raw)
+// Deflate's bits, least significant first; Huffman codes go most
+// significant bit first, so they are reversed on the way in.
+struct BitWriter
 {
-    std::string z = "\x78\x01";
-    for (size_t at = 0; at < raw.size(); at += 65535) {
-        const std::string block = raw.substr(at, 65535);
-        z += char(at + block.size() == raw.size() ? 1 : 0);
-        put16(z, unsigned(block.size()));
-        put16(z, unsigned(~block.size() & 0xffff));
-        z += block;
+    std::string out;
+    unsigned long buffer = 0;
+    int bits = 0;
+
+    void put(unsigned value, int count)
+    {
+        buffer |= (unsigned long)value << bits;
+        bits += count;
+        for (; bits >= 8; bits -= 8, buffer >>= 8)
+            out += char(buffer & 0xff);
     }
+    void code(unsigned value, int count)
+    {
+        unsigned reversed = 0;
+        for (int i = 0; i < count; ++i)
+            reversed |= (value >> i & 1u) << (count - 1 - i);
+        put(reversed, count);
+    }
+    std::string finish() { return bits > 0 ? out + char(buffer & 0xff) : out; }
+};
+
+// One literal or end of block in deflate's fixed Huffman code.
+void fixedLiteral(BitWriter &w, unsigned v)
+{
+    if (v < 144)
+        w.code(0x30 + v, 8);
+    else if (v < 256)
+        w.code(0x190 + v - 144, 9);
+    else if (v < 280)
+        w.code(v - 256, 7);
+    else
+        w.code(0xc0 + v - 280, 8);
+}
+
+// A zlib stream: one deflate block in the fixed code, with greedy matches
+// found through a hash of the next three bytes, and its Adler-32. The icon's
+// large flat areas shrink to a few per cent; no zlib needed.
+std::string zlibDeflate(const std::string &raw)
+{
+    static constexpr std::array<unsigned, 29> lengthBase = {
+        3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
+        35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::array<int, 29> lengthExtra = {
+        0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static constexpr std::array<unsigned, 30> distanceBase = {
+        1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769,
+        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    constexpr size_t window = 32768, maxLength = 258, chainDepth = 64;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(raw.data());
+    const size_t n = raw.size();
+    std::vector<long> head(1 << 15, -1), previous(n, -1);
+    auto hash = [&](size_t i) { return (bytes[i] << 10 ^ bytes[i + 1] << 5 ^ bytes[i + 2]) & 0x7fff; };
+    auto insert = [&](size_t i) {
+        if (i + 2 < n) {
+            const unsigned h = unsigned(hash(i));
+            previous[i] = head[h];
+            head[h] = long(i);
+        }
+    };
+
+    BitWriter w;
+    w.put(1, 1); // the last block
+    w.put(1, 2); // in the fixed code
+    for (size_t i = 0; i < n;) {
+        size_t bestLength = 0, bestDistance = 0;
+        if (i + 2 < n) {
+            long candidate = head[unsigned(hash(i))];
+            for (size_t depth = 0; candidate >= 0 && i - size_t(candidate) <= window && depth < chainDepth;
+                 ++depth, candidate = previous[size_t(candidate)]) {
+                size_t length = 0;
+                while (length < maxLength && i + length < n && bytes[size_t(candidate) + length] == bytes[i + length])
+                    ++length;
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = i - size_t(candidate);
+                }
+            }
+        }
+        if (bestLength < 3) {
+            fixedLiteral(w, bytes[i]);
+            insert(i++);
+            continue;
+        }
+        size_t code = 0;
+        while (code + 1 < lengthBase.size() && lengthBase[code + 1] <= bestLength)
+            ++code;
+        fixedLiteral(w, unsigned(257 + code));
+        w.put(unsigned(bestLength - lengthBase[code]), lengthExtra[code]);
+        size_t d = 0;
+        while (d + 1 < distanceBase.size() && distanceBase[d + 1] <= bestDistance)
+            ++d;
+        w.code(unsigned(d), 5);
+        w.put(unsigned(bestDistance - distanceBase[d]), d < 4 ? 0 : int(d / 2 - 1));
+        for (size_t k = 0; k < bestLength; ++k)
+            insert(i + k);
+        i += bestLength;
+    }
+    fixedLiteral(w, 256);
+
+    std::string z = "\x78\x01" + w.finish();
     std::uint32_t a = 1, b = 0;
     for (unsigned char c : raw) {
         a = (a + c) % 65521;
@@ -230,17 +510,13 @@ std::string zlibStored(const std::string &raw)
     return z;
 }
 
-std::string encodePng(const Canvas &icon)
+std::string encodePng(const RgbaImage &image)
 {
-    std::string raw; // filter byte 0, then RGBA
-    for (int y = 0; y < icon.height; ++y) {
+    std::string raw; // each row: filter byte 0, then RGBA
+    const size_t row = size_t(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
         raw += char(0);
-        for (int x = 0; x < icon.width; ++x) {
-            const std::uint8_t i = icon.at(x, y);
-            const Rgb c = i == kClear ? Rgb{0, 0, 0} : kIconPalette[i];
-            raw += char(c.r); raw += char(c.g); raw += char(c.b);
-            raw += char(i == kClear ? 0 : 255);
-        }
+        raw.append(reinterpret_cast<const char *>(image.rgba.data()) + size_t(y) * row, row);
     }
     std::string out = "\x89PNG\r\n\x1a\n";
     auto chunk = [&](const char *type, const std::string &data) {
@@ -250,12 +526,12 @@ std::string encodePng(const Canvas &icon)
         putBe32(out, crc32(typed));
     };
     std::string header;
-    putBe32(header, std::uint32_t(icon.width));
-    putBe32(header, std::uint32_t(icon.height));
+    putBe32(header, std::uint32_t(image.width));
+    putBe32(header, std::uint32_t(image.height));
     header += "\x08\x06"; // 8 bits, RGBA
     header += std::string(3, '\0');
     chunk("IHDR", header);
-    chunk("IDAT", zlibStored(raw));
+    chunk("IDAT", zlibDeflate(raw));
     chunk("IEND", "");
     return out;
 }
@@ -298,36 +574,6 @@ const char *glyph(char c)
     }
     return "...................................";
 }
-
-// Draws in the picture's own units, the pixels of the 96-dpi picture, at
-// `scale` pixels a unit. Every shape takes the pixels whose centres it
-// covers, so at scale 1 each lands on the very pixels the picture has always
-// had, and at 150% and 200% the shapes are drawn anew, not magnified.
-struct Painter
-{
-    Canvas &canvas;
-    double scale;
-
-    // The first pixel whose centre lies at or past `u` units.
-    int edge(double u) const { return int(std::ceil(u * scale - 0.5)); }
-    // The box from (x0, y0) up to, not including, (x1, y1).
-    void fill(double x0, double y0, double x1, double y1, std::uint8_t c) const
-    {
-        canvas.rect(edge(x0), edge(y0), edge(x1) - 1, edge(y1) - 1, c);
-    }
-    void polygon(std::vector<std::pair<double, double>> points, std::uint8_t c) const
-    {
-        for (auto &[x, y] : points) {
-            x *= scale;
-            y *= scale;
-        }
-        canvas.polygon(points, c);
-    }
-    void ellipse(double cx, double cy, double rx, double ry, std::uint8_t c) const
-    {
-        canvas.ellipse(cx * scale, cy * scale, rx * scale, ry * scale, c);
-    }
-};
 
 constexpr double kAxis = 48; // the bird's middle; the box shows 97 columns
 
@@ -603,9 +849,12 @@ int main(int argc, char **argv)
     }
     const Canvas icon = drawIcon();
     const std::string image = encodeIconImage(icon);
-    bool written = write(dir / "vardosa.ico", encodeIco(image)) && write(dir / "vardosa.png", encodePng(icon))
-                   && write(dir / "icon-image.bin", image)
-                   && write(dir / "icon-group.bin", encodeIconGroup(image));
+    bool written = write(dir / "vardosa.ico", encodeIco(image)) && write(dir / "icon-image.bin", image)
+                   && write(dir / "icon-group.bin", encodeIconGroup(image))
+                   && write(dir / "vardosa.svg", encodeIconSvg());
+    // The desktop icon at the sizes of the desktop themes' folders.
+    for (int size : kDesktopIconSizes)
+        written = written && write(dir / ("vardosa-" + std::to_string(size) + ".png"), encodePng(drawIconAt(size)));
     // The picture for 96, 144 and 192 dpi, named as Qt names device-pixel ratios.
     for (auto [scale, suffix] : {std::pair{1.0, ""}, {1.5, "@1.5x"}, {2.0, "@2x"}}) {
         const Canvas picture = drawPicture(scale);
