@@ -570,7 +570,11 @@ TEST_F(Vardosa, AfterAClickInAFieldEnterThereRunsNothing)
     ASSERT_TRUE(tab(button()));
     click(control("gradi1"));
     ASSERT_TRUE(waitFor([&] { return focus() == control("gradi1"); }, 3000));
-    EXPECT_NE(GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+    // The focus moves before the field tells the window of it, which then
+    // takes the default off CALCOLA: seen from outside, a moment later.
+    EXPECT_TRUE(waitFor(
+        [&] { return (GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON; },
+        3000))
         << "CALCOLA still looks the default";
     key(VK_RETURN);
     EXPECT_EQ(strayBox(), std::nullopt);
