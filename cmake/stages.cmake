@@ -54,11 +54,20 @@ foreach(stage default asan fuzz windows)
     add_test(NAME ${stage} COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -P ${CMAKE_CURRENT_LIST_FILE})
     set_tests_properties(${stage} PROPERTIES TIMEOUT 3600 FAIL_REGULAR_EXPRESSION "Tests left out")
 endforeach()
-# Each stage that builds takes every core, and runs alone. The fuzz stage
-# spends half its time in two fuzzers that run for a fixed time, so it runs
-# beside the check below, which needs the plain and Windows stages' builds.
-set_tests_properties(default asan windows PROPERTIES RUN_SERIAL ON)
-set_tests_properties(fuzz PROPERTIES DEPENDS "default;windows")
+# Each stage that builds takes every core. The fuzz stage spends half its
+# time in two fuzzers that run for a fixed time, so it runs beside the check
+# below, which needs the plain and Windows stages' builds. The Windows stage
+# spends most of its time waiting on Wine, so with cores to spare the
+# sanitizer stage runs beside it; on a small machine each runs alone, since
+# the window tests of both time their waits.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(cores GREATER_EQUAL 8)
+    set_tests_properties(default PROPERTIES RUN_SERIAL ON)
+    set_tests_properties(asan windows PROPERTIES DEPENDS default)
+else()
+    set_tests_properties(default asan windows PROPERTIES RUN_SERIAL ON)
+endif()
+set_tests_properties(fuzz PROPERTIES DEPENDS "default;asan;windows")
 
 # The README's run command on a machine without a desktop: it builds, opens
 # the window on a virtual X server, where the window is seen and closed as a
@@ -74,10 +83,10 @@ add_test(NAME readme_run
 # The same commit built again from nothing must give the same bytes as the
 # plain and Windows stages' builds: the Linux program and its .deb,
 # VARDOSA.exe, its zip and its installer. These two run beside the fuzz
-# stage once the plain and Windows stages have finished: the run command
+# stage once the building stages have finished: the run command
 # mostly waits for a window, while the second build takes the cores (and
 # run.sh's configure of build/ leaves every file cpack reads there as it
 # was).
 add_test(NAME reproducible COMMAND bash tests/reproducible_test.sh
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(readme_run reproducible PROPERTIES DEPENDS "default;windows" TIMEOUT 600)
+set_tests_properties(readme_run reproducible PROPERTIES DEPENDS "default;asan;windows" TIMEOUT 600)
