@@ -180,7 +180,7 @@ bool copyToClipboard(HWND owner, std::wstring_view text)
     EmptyClipboard();
     const bool placed = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
     if (placed)
-        memory.release(); // the system's now
+        static_cast<void>(memory.release()); // the system's now
     CloseClipboard();
     return placed;
 }
