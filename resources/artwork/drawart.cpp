@@ -397,8 +397,9 @@ void putBe32(std::string &out, std::uint32_t v)
         out += char(v >> shift & 0xff);
 }
 
-// Deflate's bits, least significant first; Huffman codes go most
-// significant bit first, so they are reversed on the way in.
+// Bits packed least significant first, as deflate and GIF's LZW both take
+// them. Deflate's Huffman codes go most significant bit first, so `code`
+// reverses them on the way in.
 struct BitWriter
 {
     std::string out;
@@ -721,32 +722,12 @@ std::string subBlocks(const std::string &data)
 }
 
 // GIF's variable-width LZW, written as data sub-blocks.
-// Codes of `width` bits packed least significant bit first, as GIF takes them.
-struct CodePacker
-{
-    std::string packed;
-    unsigned long buffer = 0;
-    int bits = 0;
-
-    void emit(int code, int width)
-    {
-        buffer |= (unsigned long)code << bits;
-        bits += width;
-        while (bits >= 8) {
-            packed += char(buffer & 0xff);
-            buffer >>= 8;
-            bits -= 8;
-        }
-    }
-    std::string finish() { return bits > 0 ? packed + char(buffer & 0xff) : packed; }
-};
-
 std::string lzw(const std::vector<std::uint8_t> &indices)
 {
     constexpr int minCodeSize = 8, clear = 1 << minCodeSize, endOfData = clear + 1;
-    CodePacker packer;
+    BitWriter packer;
     int width = minCodeSize + 1, next = endOfData + 1;
-    auto emit = [&](int code) { packer.emit(code, width); };
+    auto emit = [&](int code) { packer.put(unsigned(code), width); };
     std::vector<std::array<int, 256>> table(4096);
     auto reset = [&] {
         for (auto &row : table)
