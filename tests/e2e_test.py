@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+from waiting import wait_for
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
 
@@ -63,15 +65,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
-
-
-def wait_for(condition, timeout=10.0, step=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def xdotool(*args):

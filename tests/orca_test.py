@@ -22,6 +22,8 @@ import tempfile
 import threading
 import time
 
+from waiting import wait_for
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 120  # seconds for the whole test
 
@@ -49,15 +51,6 @@ ORCA_SETTINGS = {
     "profiles": {"default": {"profile": ["Default", "default"]}},
     "pronunciations": {}, "keybindings": {},
 }
-
-
-def wait_for(condition, timeout=10.0, step=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def says(*parts):
