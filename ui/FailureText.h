@@ -12,7 +12,8 @@
 namespace ui {
 
 // The toolkit failed to read a field's text (ReadText) or to set a label's
-// (SetText), with the toolkit's own code for why: "Impossibile leggere il testo del campo di testo “gradi1” (codice 5)."
+// (SetText), with the toolkit's own code for why: "Impossibile leggere il
+// testo del campo di testo “gradi1” (codice 5)."
 calc::CalcFailure controlAccessFailure(int platformCode, ControlId control,
                                        calc::CalcFailure::Operation operation);
 
