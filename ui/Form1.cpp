@@ -4,12 +4,20 @@
 #include "kgm.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 namespace {
 
 constexpr double kFitStep = 0.25; // points
+
+// The result display's inset from its edges to its text, in pixels at 96 dpi.
+struct Inset
+{
+    int x, y;
+};
+constexpr Inset kResultInset = {3, 1};
 
 // The number in a field. `reading` names the field while its text is read
 // and converted, so that a failure can be laid at its door.
@@ -134,20 +142,19 @@ int labelBottom(ControlId label, int needed, int dpi)
     return std::clamp(top + needed, box, std::max(box, twipsToPixels(roomBottom(c), dpi)));
 }
 
-double fittedPointSize(std::u16string_view text, const TextMeasure &measure)
+ResultLayout resultLayout(std::u16string_view text, int dpi, const TextMeasure &width,
+                          const LineMeasure &lineHeight)
 {
     const ControlRow &display = row(ControlId::Result);
-    const double room = twipsToPixels(display.width) - 2 * kResultInset.x;
-    double points = form1Description().resultFont.pointSize;
-    while (points > kFitStep && measure(text, points) > room)
-        points -= kFitStep;
-    return points;
-}
-
-double resultTextDrop(double points, const LineMeasure &lineHeight)
-{
+    const int insetX = scaledPixels(kResultInset.x, dpi), insetY = scaledPixels(kResultInset.y, dpi);
+    const int room = twipsToPixels(display.left + display.width, dpi)
+                   - twipsToPixels(display.left, dpi) - 2 * insetX;
     const double full = form1Description().resultFont.pointSize;
-    return points < full ? (lineHeight(full) - lineHeight(points)) / 2 : 0.0;
+    double points = full;
+    while (points > kFitStep && width(text, points) > room)
+        points -= kFitStep;
+    const double drop = points < full ? (lineHeight(full) - lineHeight(points)) / 2 : 0.0;
+    return {points, insetX, insetY + int(std::lround(drop)), insetX, insetY};
 }
 
 int pictureScale(double scale)

@@ -44,26 +44,28 @@ std::vector<ControlId> dialogZOrder();
 // control below it, or at the window's bottom.
 int labelBottom(ControlId label, int needed, int dpi);
 
-// The result display's inset from its edges to its text, in pixels at 96 dpi.
-struct Inset
-{
-    int x, y;
-};
-inline constexpr Inset kResultInset = {3, 1};
-
-// Measures `text` on one line in the result font at `points`, in pixels at 96 dpi.
+// Measures `text` on one line in the result font at `points`, in pixels at
+// the DPI the layout is asked for.
 using TextMeasure = std::function<double(std::u16string_view text, double points)>;
-// A result that is cut off reads as another number: the largest size, from
-// the result font's own down in quarter points, at which `text` fits inside
-// the display's inset.
-double fittedPointSize(std::u16string_view text, const TextMeasure &measure);
-
-// The height of a line of the result font at `points`, in pixels at 96 dpi.
+// The height of a line of the result font at `points`, in the same pixels.
 using LineMeasure = std::function<double(double points)>;
-// How far below the display's inset a result in the fitted size `points`
-// starts, so that a shrunk text keeps the vertical centre of one in the
-// result font's own size rather than rising to the top.
-double resultTextDrop(double points, const LineMeasure &lineHeight);
+
+// Where and how large the result display draws its text, in pixels at a DPI.
+struct ResultLayout
+{
+    // A result that is cut off reads as another number: the largest size,
+    // from the result font's own down in quarter points, at which the text
+    // fits inside the display's inset.
+    double points;
+    // From the display's edges to the text: the inset, and at the top also
+    // the drop that keeps a shrunk text on the line a full-sized one is
+    // centred on, rather than rising to the top.
+    int left, top, right, bottom;
+};
+// The layout of `text` at `dpi`, measured in the font the layer then draws
+// it with.
+ResultLayout resultLayout(std::u16string_view text, int dpi, const TextMeasure &width,
+                          const LineMeasure &lineHeight);
 
 // The picture is drawn for 100%, 150% and 200%. At another scale the window
 // shows the smallest drawn above it, shrunk (shrinking blurs less than

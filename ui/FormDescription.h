@@ -22,6 +22,12 @@ constexpr int twipsToPixels(int twips, int dpi = kBaseDpi)
     return static_cast<int>((scaled + (scaled < 0 ? -720 : 720)) / 1440);
 }
 
+// Pixels given at 96 dpi, at `dpi`, by the same rounding.
+constexpr int scaledPixels(int pixels, int dpi)
+{
+    return twipsToPixels(pixels * (1440 / kBaseDpi), dpi);
+}
+
 // The table's rows, in the table's order.
 enum class ControlId {
     Picture,         // Picture1
@@ -90,7 +96,7 @@ const Form &form1Description();
 
 // Whether a control wraps its text at spaces within its box. A caption
 // does; the result display shows one line, in a size that fits (see
-// fittedPointSize).
+// resultLayout).
 bool wrapsText(const ControlRow &c);
 
 // The row of a control.

@@ -279,11 +279,14 @@ TEST(Form1Table, atNinetySixDpiIsTheExpectedWindow)
 }
 
 // The measure stands for a font in which the text is exactly as wide as the
-// display's room inside its inset (123 pixels) up to `fitsUpTo` points, and
-// half a pixel wider above.
+// display's room inside its inset up to `fitsUpTo` points, and half a pixel
+// wider above. The room is the display's scaled edges less the scaled inset:
+// 129 - 2 * 3 pixels at 96 dpi, 161 - 2 * 4 at 120, 194 - 2 * 5 at 144.
 struct FitCase
 {
     const char *tag;
+    int dpi;
+    double room;
     double fitsUpTo;
     double points;
 };
@@ -296,11 +299,13 @@ TEST_P(Form1Fit, isTheLargestQuarterPointThatFits)
 {
     const FitCase &c = GetParam();
     std::vector<double> asked;
-    const double points = ui::fittedPointSize(u"-3.4028235E+38", [&](auto, double pt) {
+    const auto width = [&](auto, double pt) {
         asked.push_back(pt);
-        return pt <= c.fitsUpTo ? 123.0 : 123.5;
-    });
-    EXPECT_DOUBLE_EQ(points, c.points);
+        return pt <= c.fitsUpTo ? c.room : c.room + 0.5;
+    };
+    const ui::ResultLayout layout =
+        ui::resultLayout(u"-3.4028235E+38", c.dpi, width, [](double pt) { return pt; });
+    EXPECT_DOUBLE_EQ(layout.points, c.points);
     ASSERT_FALSE(asked.empty());
     EXPECT_DOUBLE_EQ(asked.front(), 14.25) << "the table's size first";
     for (size_t i = 1; i < asked.size(); ++i)
@@ -309,20 +314,37 @@ TEST_P(Form1Fit, isTheLargestQuarterPointThatFits)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Form1Fit,
-    ::testing::Values(FitCase{"fills_the_room_at_the_table_size", 14.25, 14.25},
-                      FitCase{"never_above_the_table_size", 20.0, 14.25},
-                      FitCase{"three_steps_down", 13.5, 13.5},
-                      FitCase{"never_below_a_quarter_point", 0.0, 0.25}),
+    ::testing::Values(FitCase{"fills_the_room_at_the_table_size", 96, 123, 14.25, 14.25},
+                      FitCase{"never_above_the_table_size", 96, 123, 20.0, 14.25},
+                      FitCase{"three_steps_down", 96, 123, 13.5, 13.5},
+                      FitCase{"never_below_a_quarter_point", 96, 123, 0.0, 0.25},
+                      FitCase{"the_room_at_120_dpi", 120, 153, 13.5, 13.5},
+                      FitCase{"the_room_at_144_dpi", 144, 184, 13.5, 13.5}),
     [](const auto &info) { return std::string(info.param.tag); });
 
+// The inset is 3 pixels across and 1 down at 96 dpi, scaled as the table is.
 // A line is twice its point size high here: at 12.25 pt a shrunk result
 // starts 2 pixels lower than one at the table's 14.25 pt, sharing its centre.
-TEST(Form1Fit, aShrunkResultKeepsTheCentreOfAFullSizedOne)
+TEST(Form1Fit, insetAndDropKeepTheCentreOfAFullSizedResult)
 {
-    const auto lineHeight = [](double points) { return 2 * points; };
-    EXPECT_DOUBLE_EQ(ui::resultTextDrop(14.25, lineHeight), 0.0);
-    EXPECT_DOUBLE_EQ(ui::resultTextDrop(12.25, lineHeight), 2.0);
-    EXPECT_DOUBLE_EQ(ui::resultTextDrop(0.25, lineHeight), 14.0);
+    struct Case
+    {
+        int dpi;
+        double fitsUpTo;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {96, 14.25, 3, 1, 3, 1},  {96, 12.25, 3, 3, 3, 1},  {96, 0.25, 3, 15, 3, 1},
+        {120, 14.25, 4, 1, 4, 1}, {144, 14.25, 5, 2, 5, 2}, {144, 12.25, 5, 4, 5, 2},
+    };
+    for (const Case &c : cases) {
+        const auto width = [&](auto, double pt) { return pt <= c.fitsUpTo ? 0.0 : 1e9; };
+        const ui::ResultLayout l =
+            ui::resultLayout(u"1", c.dpi, width, [](double pt) { return 2 * pt; });
+        EXPECT_EQ((std::array{l.left, l.top, l.right, l.bottom}),
+                  (std::array{c.left, c.top, c.right, c.bottom}))
+            << "at " << c.dpi << " dpi, fitting up to " << c.fitsUpTo << " pt";
+    }
 }
 
 // Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio.

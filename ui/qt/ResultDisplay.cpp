@@ -55,16 +55,15 @@ QFont ResultDisplay::fontAt(double points) const
 void ResultDisplay::setResult(const QString &text)
 {
     setText(text);
-    const double points = fittedPointSize(toView(text), [this](std::u16string_view shown, double pt) {
-        return QFontMetricsF(fontAt(pt)).horizontalAdvance(toQString(shown));
-    });
-    setFont(fontAt(points));
-    // A shrunk text stays on the line a full-sized one is centred on.
-    const double drop = resultTextDrop(points, [this](double pt) {
-        return QFontMetricsF(fontAt(pt)).height();
-    });
-    setContentsMargins(kResultInset.x, kResultInset.y + qRound(drop), kResultInset.x,
-                       kResultInset.y);
+    // Qt lays out in pixels at 96 dpi and scales them for the screen itself.
+    const ResultLayout layout = resultLayout(
+        toView(text), kBaseDpi,
+        [this](std::u16string_view shown, double pt) {
+            return QFontMetricsF(fontAt(pt)).horizontalAdvance(toQString(shown));
+        },
+        [this](double pt) { return QFontMetricsF(fontAt(pt)).height(); });
+    setFont(fontAt(layout.points));
+    setContentsMargins(layout.left, layout.top, layout.right, layout.bottom);
     m_copy->setEnabled(canCopy(toView(text)));
 }
 

@@ -278,19 +278,14 @@ void Form1::fitResultFont()
 {
     HWND display = control(ControlId::Result);
     const std::wstring text = windowText(display);
-    // The core's fit is in pixels at 96 dpi; the text is measured at the
-    // window's.
-    const double points = fittedPointSize(utf16(text), [this](std::u16string_view t, double pt) {
-        const Font font = makeFont(m_resultFamily, pt, m_dpi);
-        return textWidth(font.get(), wide(t)) * double(kBaseDpi) / double(m_dpi);
-    });
-    Font font = makeFont(m_resultFamily, points, m_dpi);
-    // A shrunk text stays on the line a full-sized one is centred on.
-    const double drop = resultTextDrop(points, [this](double pt) {
-        const Font sized = makeFont(m_resultFamily, pt, m_dpi);
-        return lineHeight(sized.get()) * double(kBaseDpi) / double(m_dpi);
-    });
-    m_resultDrop = int(std::lround(drop * m_dpi / kBaseDpi));
+    const ResultLayout layout = resultLayout(
+        utf16(text), int(m_dpi),
+        [this](std::u16string_view t, double pt) {
+            return textWidth(makeFont(m_resultFamily, pt, m_dpi).get(), wide(t));
+        },
+        [this](double pt) { return lineHeight(makeFont(m_resultFamily, pt, m_dpi).get()); });
+    Font font = makeFont(m_resultFamily, layout.points, m_dpi);
+    m_resultLayout = layout;
     // The control learns of the new font before the old one is deleted.
     SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     m_resultFont = std::move(font);
@@ -430,7 +425,7 @@ void Form1::onPaint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
     // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
-    const int thickness = std::max(1, scaledPixels(1, m_dpi));
+    const int thickness = std::max(1, scaledPixels(1, int(m_dpi)));
     for (const LineRow &line : form1Description().lines) {
         const int dpi = int(m_dpi);
         const RECT r = {twipsToPixels(std::min(line.x1, line.x2), dpi),
@@ -473,8 +468,10 @@ void Form1::drawResult(const DRAWITEMSTRUCT &item)
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
     const std::wstring text = windowText(item.hwndItem);
     RECT r = item.rcItem;
-    InflateRect(&r, -scaledPixels(kResultInset.x, m_dpi), -scaledPixels(kResultInset.y, m_dpi));
-    r.top += m_resultDrop;
+    r.left += m_resultLayout.left;
+    r.top += m_resultLayout.top;
+    r.right -= m_resultLayout.right;
+    r.bottom -= m_resultLayout.bottom;
     const int saved = SaveDC(item.hDC);
     SelectObject(item.hDC, m_resultFont.get());
     SetBkMode(item.hDC, TRANSPARENT);

@@ -82,7 +82,7 @@ private:
     Font m_dialogFont;
     std::wstring m_resultFamily;
     Font m_resultFont;
-    int m_resultDrop = 0; // pixels below the inset, for a shrunk result
+    ResultLayout m_resultLayout{}; // of the text the display shows
     Picture m_picture;
     Icon m_bigIcon, m_smallIcon;
 };

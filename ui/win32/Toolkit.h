@@ -82,8 +82,6 @@ void enableNonClientDpiScaling(HWND window);
 
 // A control's rectangle at `dpi`, its edges scaled by twipsToPixels.
 RECT scaledRect(const ControlRow &c, UINT dpi);
-// Pixels given at 96 dpi, at `dpi`.
-inline int scaledPixels(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kBaseDpi)); }
 
 // The message font of the desktop's non-client metrics at `dpi` (what
 // Windows' own dialogs show), or MS Shell Dlg 8 pt when it cannot be read.
