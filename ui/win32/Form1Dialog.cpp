@@ -139,7 +139,7 @@ Form1::~Form1()
 
 void Form1::build()
 {
-    m_dpi = windowDpi(m_window);
+    m_dpi = GetDpiForWindow(m_window);
     m_resultFamily = installedFamily(form1Description().resultFont.families);
     m_picture = loadPicture(m_module, m_dpi);
     m_dialogFont = dialogFont(m_dpi);
@@ -269,7 +269,7 @@ void Form1::fitClientArea()
     const Form &form = form1Description();
     RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
                   twipsToPixels(form.clientHeight, int(m_dpi))};
-    adjustWindowRect(frame, windowStyle(), kWindowExStyle, m_dpi);
+    AdjustWindowRectExForDpi(&frame, windowStyle(), FALSE, kWindowExStyle, m_dpi);
     SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -295,8 +295,8 @@ void Form1::setIcons()
 {
     auto load = [&](int x, int y) {
         return Icon(static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(IDI_VARDOSA),
-                                                  IMAGE_ICON, systemMetric(x, m_dpi),
-                                                  systemMetric(y, m_dpi), LR_DEFAULTCOLOR)));
+                                                  IMAGE_ICON, GetSystemMetricsForDpi(x, m_dpi),
+                                                  GetSystemMetricsForDpi(y, m_dpi), LR_DEFAULTCOLOR)));
     };
     Icon big = load(SM_CXICON, SM_CYICON);
     Icon small = load(SM_CXSMICON, SM_CYSMICON);
@@ -330,8 +330,6 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCREATE:
-        return onNcCreate(wParam, lParam);
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -357,12 +355,6 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return onNcDestroy(wParam, lParam);
     }
     return DefDlgProcW(m_window, message, wParam, lParam);
-}
-
-LRESULT Form1::onNcCreate(WPARAM wParam, LPARAM lParam)
-{
-    enableNonClientDpiScaling(m_window);
-    return DefDlgProcW(m_window, WM_NCCREATE, wParam, lParam);
 }
 
 LRESULT Form1::onNcDestroy(WPARAM wParam, LPARAM lParam)

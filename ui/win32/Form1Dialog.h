@@ -62,7 +62,6 @@ private:
     void fitResultFont();
     void setIcons();
 
-    LRESULT onNcCreate(WPARAM wParam, LPARAM lParam);
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code);
     void onContextMenu(HWND target, LPARAM lParam);

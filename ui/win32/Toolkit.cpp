@@ -1,5 +1,4 @@
-// The Win32 operations Form1 needs, each looked up or worked around once so
-// that the same executable runs on every Windows from 7 on.
+// The Win32 operations Form1 needs that take more than one call.
 #include "Toolkit.h"
 
 #include <algorithm>
@@ -9,52 +8,6 @@
 namespace ui::win32 {
 
 namespace {
-
-// The per-monitor DPI functions of Windows 10 1607, looked up once: a direct
-// import would keep the program from loading on older systems.
-struct DpiFunctions
-{
-    UINT(WINAPI *getDpiForWindow)(HWND) = nullptr;
-    BOOL(WINAPI *adjustWindowRectExForDpi)(RECT *, DWORD, BOOL, DWORD, UINT) = nullptr;
-    BOOL(WINAPI *systemParametersInfoForDpi)(UINT, UINT, void *, UINT, UINT) = nullptr;
-    int(WINAPI *getSystemMetricsForDpi)(int, UINT) = nullptr;
-    BOOL(WINAPI *enableNonClientDpiScaling)(HWND) = nullptr;
-    DPI_AWARENESS_CONTEXT(WINAPI *getThreadDpiAwarenessContext)() = nullptr;
-    BOOL(WINAPI *areDpiAwarenessContextsEqual)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT) = nullptr;
-};
-
-template <typename Function>
-void lookUp(HMODULE module, const char *name, Function &function)
-{
-    // GetProcAddress returns a generic FARPROC; the cast goes through void*
-    // to say that the signature is the documented one.
-    function = reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-
-const DpiFunctions &dpiFunctions()
-{
-    static const DpiFunctions functions = [] {
-        DpiFunctions f;
-        if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-            lookUp(user32, "GetDpiForWindow", f.getDpiForWindow);
-            lookUp(user32, "AdjustWindowRectExForDpi", f.adjustWindowRectExForDpi);
-            lookUp(user32, "SystemParametersInfoForDpi", f.systemParametersInfoForDpi);
-            lookUp(user32, "GetSystemMetricsForDpi", f.getSystemMetricsForDpi);
-            lookUp(user32, "EnableNonClientDpiScaling", f.enableNonClientDpiScaling);
-            lookUp(user32, "GetThreadDpiAwarenessContext", f.getThreadDpiAwarenessContext);
-            lookUp(user32, "AreDpiAwarenessContextsEqual", f.areDpiAwarenessContextsEqual);
-        }
-        return f;
-    }();
-    return functions;
-}
-
-UINT screenDpi()
-{
-    ScreenDc screen;
-    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
-    return dpi > 0 ? UINT(dpi) : kBaseDpi;
-}
 
 int CALLBACK noteFamily(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
 {
@@ -85,39 +38,6 @@ std::wstring trimmed(std::wstring_view text)
 
 } // namespace
 
-UINT windowDpi(HWND window)
-{
-    if (auto getDpiForWindow = dpiFunctions().getDpiForWindow)
-        if (const UINT dpi = getDpiForWindow(window))
-            return dpi;
-    return screenDpi();
-}
-
-bool adjustWindowRect(RECT &rect, DWORD style, DWORD exStyle, UINT dpi)
-{
-    if (auto adjust = dpiFunctions().adjustWindowRectExForDpi)
-        return adjust(&rect, style, FALSE, exStyle, dpi);
-    return AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-}
-
-int systemMetric(int index, UINT dpi)
-{
-    if (auto metric = dpiFunctions().getSystemMetricsForDpi)
-        return metric(index, dpi);
-    return GetSystemMetrics(index);
-}
-
-void enableNonClientDpiScaling(HWND window)
-{
-    const DpiFunctions &f = dpiFunctions();
-    if (!f.enableNonClientDpiScaling || !f.getThreadDpiAwarenessContext
-        || !f.areDpiAwarenessContextsEqual)
-        return;
-    if (f.areDpiAwarenessContextsEqual(f.getThreadDpiAwarenessContext(),
-                                       DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
-        f.enableNonClientDpiScaling(window);
-}
-
 RECT scaledRect(const ControlRow &c, UINT dpi)
 {
     const int d = int(dpi);
@@ -129,16 +49,7 @@ Font dialogFont(UINT dpi)
 {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof metrics;
-    bool known = false;
-    if (auto forDpi = dpiFunctions().systemParametersInfoForDpi) {
-        known = forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        // The classic call answers at the system DPI.
-        metrics.lfMessageFont.lfHeight =
-            MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(screenDpi()));
-        known = true;
-    }
-    if (known)
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
         if (HFONT font = CreateFontIndirectW(&metrics.lfMessageFont))
             return Font(font);
     return makeFont(L"MS Shell Dlg", 8, dpi);

@@ -1,6 +1,5 @@
 // The thin layer over Win32 that Form1 is built from: owners for GDI
-// handles, DPI queries that work on old and new Windows alike, the table's
-// twips scaled to pixels, and fonts.
+// handles, the table's twips scaled to pixels, and fonts.
 #pragma once
 
 #include "FormDescription.h"
@@ -66,19 +65,6 @@ private:
     HDC m_dc;
     HGDIOBJ m_old;
 };
-
-// The DPI the window is drawn for: GetDpiForWindow (Windows 10 1607 and
-// later), else the screen's LOGPIXELSX.
-UINT windowDpi(HWND window);
-// AdjustWindowRectExForDpi where it exists, else AdjustWindowRectEx (which
-// measures the frame at the system DPI, the only DPI such a system has).
-bool adjustWindowRect(RECT &rect, DWORD style, DWORD exStyle, UINT dpi);
-// GetSystemMetricsForDpi where it exists, else GetSystemMetrics.
-int systemMetric(int index, UINT dpi);
-// For WM_NCCREATE: a thread that is per-monitor aware in the first version
-// only (Windows 10 1607) scales the title bar and menus at a change of DPI
-// only when asked; version 2 does it unasked, older systems cannot.
-void enableNonClientDpiScaling(HWND window);
 
 // A control's rectangle at `dpi`, its edges scaled by twipsToPixels.
 RECT scaledRect(const ControlRow &c, UINT dpi);
