@@ -9,9 +9,7 @@ using Id = ControlId;
 
 constexpr Form kForm1 = {
     u"VARDOSA", 5205, 3240, true, std::nullopt,
-    // DejaVu Sans shares Verdana's design family and stands in where
-    // Verdana is not installed.
-    {u"Verdana,DejaVu Sans", 14.25},
+    {u"Verdana", 14.25},
     u"&Copia",
     {{
         // id                   name           kind            left   top  width height tab  text

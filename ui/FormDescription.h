@@ -50,7 +50,7 @@ enum class Look { Default, ResultDisplay };
 
 struct FontChoice
 {
-    std::u16string_view families; // comma-separated, first choice first
+    std::u16string_view family;
     double pointSize;
 };
 

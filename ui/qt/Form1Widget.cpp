@@ -30,24 +30,32 @@ constexpr char kPictureResource[] = ":/picture.gif";
 // takes: the table's geometry was drawn for the Windows dialog font of its
 // day, so it does not follow the desktop. Liberation Sans is
 // metric-compatible with Arial.
-constexpr FontChoice kWindowFont = {u"Liberation Sans,Arial,DejaVu Sans", 7.75};
+constexpr double kWindowPoints = 7.75;
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(kWindowPoints);
+    return font;
+}
+
+// Linux seldom has the result's Verdana. DejaVu Sans, drawn like it wide and
+// open for the screen, stands in rather than whatever sans the desktop
+// prefers.
+QFont resultFont()
+{
+    const FontChoice &choice = form1Description().resultFont;
+    QFont font;
+    font.setFamilies({toQString(choice.family), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(choice.pointSize);
+    return font;
+}
 
 QRect pixelRect(const ControlRow &c)
 {
     return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
                  twipsToPixels(c.height));
-}
-
-QFont makeFont(const FontChoice &choice)
-{
-    QFont font;
-    font.setFamilies(toQString(choice.families).split(u','));
-    font.setPointSizeF(choice.pointSize);
-    font.setWeight(QFont::Normal);
-    font.setStyle(QFont::StyleNormal);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
 }
 
 QWidget *makePicture(const ControlRow &, QWidget &window)
@@ -66,7 +74,7 @@ QWidget *makeField(const ControlRow &c, QWidget &window)
 QWidget *makeLabel(const ControlRow &c, QWidget &window)
 {
     if (c.look == Look::ResultDisplay)
-        return new ResultDisplay(makeFont(form1Description().resultFont), &window);
+        return new ResultDisplay(resultFont(), &window);
     auto *label = new QLabel(toQString(c.text), &window);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrapsText(c));
@@ -110,7 +118,7 @@ Form1::Form1(MessageShower showMessage, QWidget *parent)
         setFixedSize(size);
     else
         resize(size);
-    setFont(makeFont(kWindowFont));
+    setFont(windowFont());
     setWindowIcon(QIcon(QLatin1String(kIconResource)));
     addControls();
     addLines();

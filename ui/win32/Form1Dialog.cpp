@@ -39,6 +39,12 @@ static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate)
 
 int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
 
+// Verdana, the result's font, comes with every Windows.
+Font resultFont(double points, UINT dpi)
+{
+    return makeFont(wide(form1Description().resultFont.family), points, dpi);
+}
+
 // The standard class and styles of a control, by ControlKind.
 struct ChildClass
 {
@@ -140,7 +146,6 @@ Form1::~Form1()
 void Form1::build()
 {
     m_dpi = GetDpiForWindow(m_window);
-    m_resultFamily = installedFamily(form1Description().resultFont.families);
     m_picture = loadPicture(m_module, m_dpi);
     m_dialogFont = dialogFont(m_dpi);
     createControls();
@@ -281,10 +286,10 @@ void Form1::fitResultFont()
     const ResultLayout layout = resultLayout(
         utf16(text), int(m_dpi),
         [this](std::u16string_view t, double pt) {
-            return textWidth(makeFont(m_resultFamily, pt, m_dpi).get(), wide(t));
+            return textWidth(resultFont(pt, m_dpi).get(), wide(t));
         },
-        [this](double pt) { return lineHeight(makeFont(m_resultFamily, pt, m_dpi).get()); });
-    Font font = makeFont(m_resultFamily, layout.points, m_dpi);
+        [this](double pt) { return lineHeight(resultFont(pt, m_dpi).get()); });
+    Font font = resultFont(layout.points, m_dpi);
     m_resultLayout = layout;
     // The control learns of the new font before the old one is deleted.
     SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);

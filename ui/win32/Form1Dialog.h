@@ -79,7 +79,6 @@ private:
     UINT m_dpi = kBaseDpi;
     std::array<HWND, kControlCount> m_controls = {};
     Font m_dialogFont;
-    std::wstring m_resultFamily;
     Font m_resultFont;
     ResultLayout m_resultLayout{}; // of the text the display shows
     Picture m_picture;

@@ -7,37 +7,6 @@
 
 namespace ui::win32 {
 
-namespace {
-
-int CALLBACK noteFamily(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool *>(found) = true;
-    return 0; // one face of the family is enough
-}
-
-bool familyInstalled(HDC dc, const std::wstring &family)
-{
-    LOGFONTW query = {};
-    query.lfCharSet = DEFAULT_CHARSET;
-    if (family.empty() || family.size() >= LF_FACESIZE)
-        return false;
-    std::memcpy(query.lfFaceName, family.c_str(), (family.size() + 1) * sizeof(wchar_t));
-    bool found = false;
-    EnumFontFamiliesExW(dc, &query, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
-    return found;
-}
-
-std::wstring trimmed(std::wstring_view text)
-{
-    const auto first = text.find_first_not_of(L' ');
-    if (first == text.npos)
-        return {};
-    const auto last = text.find_last_not_of(L' ');
-    return std::wstring(text.substr(first, last - first + 1));
-}
-
-} // namespace
-
 RECT scaledRect(const ControlRow &c, UINT dpi)
 {
     const int d = int(dpi);
@@ -55,26 +24,7 @@ Font dialogFont(UINT dpi)
     return makeFont(L"MS Shell Dlg", 8, dpi);
 }
 
-std::wstring installedFamily(std::u16string_view families)
-{
-    const std::wstring_view list = wide(families);
-    ScreenDc screen;
-    std::wstring first;
-    for (size_t at = 0; at <= list.size();) {
-        size_t end = list.find(L',', at);
-        if (end == list.npos)
-            end = list.size();
-        std::wstring family = trimmed(list.substr(at, end - at));
-        if (first.empty())
-            first = family;
-        if (screen.get() && familyInstalled(screen.get(), family))
-            return family;
-        at = end + 1;
-    }
-    return first;
-}
-
-Font makeFont(const std::wstring &family, double points, UINT dpi)
+Font makeFont(std::wstring_view family, double points, UINT dpi)
 {
     LOGFONTW font = {};
     // Negative: the em height, as a point size means, not the cell height.
@@ -83,7 +33,7 @@ Font makeFont(const std::wstring &family, double points, UINT dpi)
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
     const size_t length = std::min<size_t>(family.size(), LF_FACESIZE - 1);
-    std::memcpy(font.lfFaceName, family.c_str(), length * sizeof(wchar_t));
+    std::memcpy(font.lfFaceName, family.data(), length * sizeof(wchar_t));
     return Font(CreateFontIndirectW(&font));
 }
 

@@ -72,11 +72,8 @@ RECT scaledRect(const ControlRow &c, UINT dpi);
 // The message font of the desktop's non-client metrics at `dpi` (what
 // Windows' own dialogs show), or MS Shell Dlg 8 pt when it cannot be read.
 Font dialogFont(UINT dpi);
-// The first installed family of a comma-separated list; the first of the
-// list when none is, so that the font mapper picks its nearest.
-std::wstring installedFamily(std::u16string_view families);
 // `family` at `points` (fractions allowed) for `dpi`, regular weight.
-Font makeFont(const std::wstring &family, double points, UINT dpi);
+Font makeFont(std::wstring_view family, double points, UINT dpi);
 // The width in pixels of `text` on one line in `font`.
 int textWidth(HFONT font, std::wstring_view text);
 // The height in pixels of a line in `font`.

@@ -714,8 +714,19 @@ TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
     form.setText(ControlId::Result, u"1");
     const LOGFONTW base = fontOf(display);
     EXPECT_EQ(base.lfHeight, -19); // 14.25 pt at 96 dpi
-    const std::wstring face = base.lfFaceName;
-    EXPECT_TRUE(face == L"Verdana" || face == L"DejaVu Sans") << utf8(face);
+    EXPECT_EQ(std::wstring(base.lfFaceName), L"Verdana");
+    // What the font mapper made of it: Verdana itself, or under Wine the
+    // test prefix's stand-in.
+    HDC dc = GetDC(display);
+    HFONT asked = CreateFontIndirectW(&base);
+    HGDIOBJ old = SelectObject(dc, asked);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteObject(asked);
+    ReleaseDC(display, dc);
+    EXPECT_TRUE(std::wstring(face) == L"Verdana" || std::wstring(face) == L"DejaVu Sans")
+        << utf8(face);
 
     const std::wstring wideText = L"340282350000000000000000000000000000000";
     form.setText(ControlId::Result, std::u16string(wideText.begin(), wideText.end()));

@@ -72,6 +72,12 @@ make_template() ( # folder
         cp -f $shipped "$fonts/"
     fi
 
+    # Every Windows has Verdana, the result's font; Wine has not, and its
+    # font mapper would pick the nearest face it can find, a lighter one.
+    # DejaVu Sans stands in for it, as it does on Linux.
+    env -u DISPLAY "$WINE64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v Verdana /t REG_SZ /d 'DejaVu Sans' /f >/dev/null 2>&1
+    "$WINESERVER" -w
+
     # A crash would otherwise open winedbg's dialog and hold the test until
     # its timeout; with the dialog off the backtrace goes to the console.
     env -u DISPLAY "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
