@@ -1,11 +1,7 @@
-// How the user writes numbers, and the conversions in a given notation.
-// parseNumber and formatNumber of kgm.h use the user's notation, read when
-// they run; the functions here take one, so that any notation can be tested
-// without touching the process's locale.
+// How the user writes numbers: a notation, and the user's own.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace calc {
 
@@ -31,15 +27,5 @@ struct Notation
 // The user's notation, from the platform's regional settings (notation_qt.cpp:
 // the default QLocale(); notation_win32.cpp: the user's default locale).
 Notation userNotation();
-
-float parseNumber(std::u16string_view text, const Notation &notation);
-std::u16string formatNumber(float value, const Notation &notation);
-
-// "dei numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38": the range
-// that Overflow descriptions name.
-std::u16string representableRange(const Notation &notation);
-
-// The text quoted in a failure's description: one line, shortened when long.
-std::u16string quoteForMessage(std::u16string_view text);
 
 } // namespace calc

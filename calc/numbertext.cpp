@@ -6,8 +6,9 @@
 // resulting C decimal text once. The rules are those of Qt's own number
 // parser (trimmed blanks, the locale's digits, signs, decimal point, exponent
 // and digit grouping), which the Qt build's tests check over every locale.
-#include "kgm.h"
-#include "notation.h"
+#include "numbertext.h"
+
+#include "CalcFailure.h"
 #include "utf.h"
 
 #include <algorithm>
