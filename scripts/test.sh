@@ -102,8 +102,10 @@ readme_run=(timeout -k 10 600 xvfb-run -a bash -c '
 # for a fixed time, runs beside the two checks, which need the plain and
 # Windows builds: the run command mostly waits for a window while the second
 # build takes the cores (and run.sh's configure of build/ leaves every file
-# cpack reads there as it was). On a smaller one each stage runs alone, since
-# the window tests of both builds time their waits.
+# cpack reads there as it was). On 15 cores that takes 2.7 minutes from
+# empty build folders and 1.6 to rebuild, against 4.4 and 2.6 stage after
+# stage. On a smaller machine each stage runs alone, since the window tests
+# of both builds time their waits.
 stage default workflow default
 if [ "$cores" -ge 8 ]; then
     stage asan workflow asan &
