@@ -5,7 +5,7 @@
 # root, as the Debian package has them. Only the extra fields change, which
 # no checksum covers.
 cmake_policy(PUSH)
-cmake_policy(VERSION 3.22)
+cmake_policy(VERSION 3.25)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.zip$")
         continue()
