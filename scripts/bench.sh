@@ -35,7 +35,7 @@ build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
 
 echo "== VARDOSA.exe under Wine, against a bare Win32 window with the same kinds of controls"
 ensure_packages "${WINDOWS_PACKAGES[@]}"
-cmake --preset windows -DVARDOSA_BENCH=ON >/dev/null
+cmake --preset windows -DVARDOSA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset windows -j"$(nproc)" --target VARDOSA win32_floor >/dev/null
 exe=build-windows/ui/VARDOSA.exe
 echo "VARDOSA.exe: $(stat -c %s "$exe") bytes"

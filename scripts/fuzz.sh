@@ -18,7 +18,7 @@ fi
 cmake --preset fuzz "${fresh[@]}" -DVARDOSA_FUZZ_SECONDS="$seconds" >/dev/null
 cmake --build --preset fuzz >/dev/null
 status=0
-ctest --preset fuzz || status=$?
+ctest --preset fuzz -j2 || status=$?
 # How much each target ran, from ctest's log of the tests' output.
 awk '/^[0-9]+\/[0-9]+ Testing: / { target = $3 }
      /^stat::number_of_executed_units:/ { print target ": " $2 " inputs in '"$seconds"' s" }' \
