@@ -79,7 +79,7 @@ void toCharsFloor(benchmark::State &state, float value)
 
 void calculateCommand(benchmark::State &state)
 {
-    ui::qt::Form1 form;
+    ui::qt::Form1Widget form;
     form.control<QLineEdit>(ui::ControlId::Velocity)->setText(QStringLiteral("200"));
     form.control<QLineEdit>(ui::ControlId::Weight)->setText(QStringLiteral("0,5"));
     for (auto _ : state)

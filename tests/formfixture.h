@@ -34,7 +34,7 @@ struct Shown
 };
 
 // A message shower that only records, for a window no user answers.
-inline ui::qt::Form1::MessageShower recordInto(QList<Shown> &shown)
+inline ui::qt::Form1Widget::MessageShower recordInto(QList<Shown> &shown)
 {
     return [&shown](QWidget &, const QString &title, const QString &text) {
         shown.append({title, text});
@@ -48,11 +48,11 @@ class FormFixture
 public:
     // False when the locale did not take; the window is then not made.
     bool open(const QString &locale,
-              ui::qt::Form1::MessageShower show = ui::qt::Form1::messageBox)
+              ui::qt::Form1Widget::MessageShower show = ui::qt::Form1Widget::messageBox)
     {
         if (!pinLocale(locale))
             return false;
-        m_form = std::make_unique<ui::qt::Form1>(std::move(show));
+        m_form = std::make_unique<ui::qt::Form1Widget>(std::move(show));
         m_form->show();
         return true;
     }
@@ -62,13 +62,13 @@ public:
         QLocale::setDefault(QLocale::c());
     }
 
-    ui::qt::Form1 &window() { return *m_form; }
+    ui::qt::Form1Widget &window() { return *m_form; }
     QLineEdit *field(const char *name) { return formfixture::field(*m_form, name); }
     QLabel *label(const char *name) { return formfixture::label(*m_form, name); }
     QPushButton *button() { return formfixture::button(*m_form); }
 
 private:
-    std::unique_ptr<ui::qt::Form1> m_form;
+    std::unique_ptr<ui::qt::Form1Widget> m_form;
 };
 
 } // namespace formfixture

@@ -22,7 +22,7 @@ namespace {
 
 QList<formfixture::Shown> shown;
 
-ui::qt::Form1 *form = nullptr;
+ui::qt::Form1Widget *form = nullptr;
 
 } // namespace
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     check(pinLocale(QStringLiteral("it_IT")), "the it_IT locale did not take");
     new QApplication(*argc, *argv);
-    form = new ui::qt::Form1(formfixture::recordInto(shown));
+    form = new ui::qt::Form1Widget(formfixture::recordInto(shown));
     form->show();
     QApplication::processEvents();
     return 0;

@@ -108,7 +108,7 @@ void nameForScreenReaders(QWidget &widget, const ControlRow &c)
 
 } // namespace
 
-Form1::Form1(MessageShower showMessage, QWidget *parent)
+Form1Widget::Form1Widget(MessageShower showMessage, QWidget *parent)
     : QWidget(parent), m_showMessage(std::move(showMessage))
 {
     const Form &form = form1Description();
@@ -128,7 +128,7 @@ Form1::Form1(MessageShower showMessage, QWidget *parent)
             [this]() noexcept { ui::click(*this); });
 }
 
-void Form1::addControls()
+void Form1Widget::addControls()
 {
     // Created in reading order, which is what a screen reader walks; Tab
     // has an order of its own (chainFocus).
@@ -145,7 +145,7 @@ void Form1::addControls()
     }
 }
 
-void Form1::addLines()
+void Form1Widget::addLines()
 {
     for (const LineRow &l : form1Description().lines) {
         auto *line = new QFrame(this);
@@ -158,7 +158,7 @@ void Form1::addLines()
     }
 }
 
-void Form1::chainFocus()
+void Form1Widget::chainFocus()
 {
     const std::vector<ControlId> order = tabOrder();
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -166,7 +166,7 @@ void Form1::chainFocus()
     control(firstFocus())->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<ControlId> Form1::focusedControl() const
+std::optional<ControlId> Form1Widget::focusedControl() const
 {
     for (const ControlRow &c : form1Description().controls)
         if (control(c.id) && control(c.id) == focusWidget())
@@ -176,7 +176,7 @@ std::optional<ControlId> Form1::focusedControl() const
 
 // The context-menu key comes here from a control that has no menu of its
 // own (the button), or from the window itself.
-void Form1::contextMenuEvent(QContextMenuEvent *event)
+void Form1Widget::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() != QContextMenuEvent::Keyboard
         || keyboardMenuOwner(focusedControl()) != ControlId::Result) {
@@ -191,7 +191,7 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
 // Windows and in GNOME; Qt only maps the key. It reaches the window when the
 // focused control does not take it, and goes back to that control as the
 // key's own request would, so that a field opens its editing menu.
-void Form1::keyPressEvent(QKeyEvent *event)
+void Form1Widget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier) {
         QWidget::keyPressEvent(event);
@@ -205,12 +205,12 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 // Qt's widgets read and show text without fail: these never throw. The core
 // asks a field for its text and a label to show one, and nothing else.
-std::u16string Form1::readText(ControlId field)
+std::u16string Form1Widget::readText(ControlId field)
 {
     return control<QLineEdit>(field)->text().toStdU16String();
 }
 
-void Form1::setText(ControlId label, std::u16string_view text)
+void Form1Widget::setText(ControlId label, std::u16string_view text)
 {
     if (auto *display = control<ResultDisplay>(label))
         display->setResult(toQString(text));
@@ -218,14 +218,14 @@ void Form1::setText(ControlId label, std::u16string_view text)
         control<QLabel>(label)->setText(toQString(text));
 }
 
-void Form1::showMessage(std::u16string_view title, std::u16string_view text)
+void Form1Widget::showMessage(std::u16string_view title, std::u16string_view text)
 {
     m_showMessage(*this, toQString(title), toQString(text));
 }
 
 // While the window waits to be active again after a message box, the focus
 // is the field's once it is.
-void Form1::focusAndSelect(ControlId field)
+void Form1Widget::focusAndSelect(ControlId field)
 {
     if (auto *edit = control<QLineEdit>(field)) {
         edit->setFocus(Qt::OtherFocusReason);
@@ -233,7 +233,7 @@ void Form1::focusAndSelect(ControlId field)
     }
 }
 
-void Form1::messageBox(QWidget &window, const QString &title, const QString &text)
+void Form1Widget::messageBox(QWidget &window, const QString &title, const QString &text)
 {
     const QMessageBox::Icon icon =
         kFailureSeverity == Severity::Warning ? QMessageBox::Warning : QMessageBox::Critical;

@@ -12,7 +12,7 @@
 
 namespace ui::qt {
 
-class Form1 : public QWidget, public ui::FormView
+class Form1Widget : public QWidget, public ui::FormView
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
     static void messageBox(QWidget &window, const QString &title, const QString &text);
 
     // Tests and fuzzers pass a shower that records instead of waiting for a user.
-    explicit Form1(MessageShower showMessage = messageBox, QWidget *parent = nullptr);
+    explicit Form1Widget(MessageShower showMessage = messageBox, QWidget *parent = nullptr);
 
     // The widget of a row, if it is a `Widget`; else null.
     template <typename Widget = QWidget>

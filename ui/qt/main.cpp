@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     ui::qt::describeApplication();
     QTranslator italian; // in force for as long as it lives: all of main
     ui::qt::installItalianTranslation(italian);
-    ui::qt::Form1 window;
+    ui::qt::Form1Widget window;
     window.show();
     return app.exec();
 }

@@ -3,7 +3,7 @@
 // runs here rather than in the owner's WM_COMMAND.
 #include "ContextMenu.h"
 
-#include "Toolkit.h"
+#include "Gdi.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -113,7 +113,7 @@ UINT messageIcon(Severity severity)
     return severity == Severity::Warning ? MB_ICONWARNING : MB_ICONERROR;
 }
 
-Form1::Form1(MessageShower show, HINSTANCE module)
+Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module)
     : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr))
 {
     // The standard classes of Common Controls 6, which the manifest asks for,
@@ -137,13 +137,13 @@ Form1::Form1(MessageShower show, HINSTANCE module)
     }
 }
 
-Form1::~Form1()
+Form1Dialog::~Form1Dialog()
 {
     if (m_window)
         DestroyWindow(m_window);
 }
 
-void Form1::build()
+void Form1Dialog::build()
 {
     m_dpi = GetDpiForWindow(m_window);
     m_picture = loadPicture(m_module, m_dpi);
@@ -158,12 +158,12 @@ void Form1::build()
     SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(firstFocus())), TRUE);
 }
 
-bool Form1::translateDialogMessage(MSG &message)
+bool Form1Dialog::translateDialogMessage(MSG &message)
 {
     return m_window && IsDialogMessageW(m_window, &message);
 }
 
-std::u16string Form1::readText(ControlId field)
+std::u16string Form1Dialog::readText(ControlId field)
 {
     auto fail = [field](DWORD code) {
         return controlAccessFailure(int(code), field, CalcFailure::Operation::ReadText);
@@ -186,7 +186,7 @@ std::u16string Form1::readText(ControlId field)
     return std::u16string(utf16(text));
 }
 
-void Form1::setText(ControlId label, std::u16string_view text)
+void Form1Dialog::setText(ControlId label, std::u16string_view text)
 {
     auto fail = [label](DWORD code) {
         return controlAccessFailure(int(code), label, CalcFailure::Operation::SetText);
@@ -204,12 +204,12 @@ void Form1::setText(ControlId label, std::u16string_view text)
     }
 }
 
-void Form1::showMessage(std::u16string_view title, std::u16string_view text)
+void Form1Dialog::showMessage(std::u16string_view title, std::u16string_view text)
 {
     m_show(m_window, title, text);
 }
 
-void Form1::focusAndSelect(ControlId field)
+void Form1Dialog::focusAndSelect(ControlId field)
 {
     HWND window = control(field);
     if (!IsWindow(window))
@@ -219,14 +219,14 @@ void Form1::focusAndSelect(ControlId field)
     SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
 }
 
-void Form1::createControls()
+void Form1Dialog::createControls()
 {
     // The creation order is the z-order, which Tab follows.
     for (ControlId id : dialogZOrder())
         m_controls[std::size_t(id)] = createControl(row(id));
 }
 
-HWND Form1::createControl(const ControlRow &row)
+HWND Form1Dialog::createControl(const ControlRow &row)
 {
     const ChildClass &kind = childClass(row);
     const std::wstring text(wide(row.text));
@@ -248,7 +248,7 @@ HWND Form1::createControl(const ControlRow &row)
     return window;
 }
 
-void Form1::layOut()
+void Form1Dialog::layOut()
 {
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
@@ -269,7 +269,7 @@ void Form1::layOut()
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-void Form1::fitClientArea()
+void Form1Dialog::fitClientArea()
 {
     const Form &form = form1Description();
     RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
@@ -279,7 +279,7 @@ void Form1::fitClientArea()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form1::fitResultFont()
+void Form1Dialog::fitResultFont()
 {
     HWND display = control(ControlId::Result);
     const std::wstring text = windowText(display);
@@ -296,7 +296,7 @@ void Form1::fitResultFont()
     m_resultFont = std::move(font);
 }
 
-void Form1::setIcons()
+void Form1Dialog::setIcons()
 {
     auto load = [&](int x, int y) {
         return Icon(static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(IDI_VARDOSA),
@@ -313,14 +313,14 @@ void Form1::setIcons()
     m_smallIcon = std::move(small);
 }
 
-LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Form1Dialog::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto *created = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        auto *created = static_cast<Form1Dialog *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
         created->m_window = window;
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(created));
     }
-    auto *self = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, DWLP_USER));
+    auto *self = reinterpret_cast<Form1Dialog *>(GetWindowLongPtrW(window, DWLP_USER));
     if (!self)
         return DefDlgProcW(window, message, wParam, lParam);
     // No exception may unwind through the system's frames that called us.
@@ -332,7 +332,7 @@ LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam
     }
 }
 
-LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
@@ -362,14 +362,14 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefDlgProcW(m_window, message, wParam, lParam);
 }
 
-LRESULT Form1::onNcDestroy(WPARAM wParam, LPARAM lParam)
+LRESULT Form1Dialog::onNcDestroy(WPARAM wParam, LPARAM lParam)
 {
     HWND window = std::exchange(m_window, nullptr);
     SetWindowLongPtrW(window, DWLP_USER, 0);
     return DefDlgProcW(window, WM_NCDESTROY, wParam, lParam);
 }
 
-void Form1::onCommand(int id, int code)
+void Form1Dialog::onCommand(int id, int code)
 {
     switch (code) {
     case EN_SETFOCUS:
@@ -390,7 +390,7 @@ void Form1::onCommand(int id, int code)
     }
 }
 
-void Form1::onContextMenu(HWND target, LPARAM lParam)
+void Form1Dialog::onContextMenu(HWND target, LPARAM lParam)
 {
     HWND display = control(ControlId::Result);
     // A right click opens the result's menu on the display alone; the
@@ -408,7 +408,7 @@ void Form1::onContextMenu(HWND target, LPARAM lParam)
                  text, canCopy(utf16(text)));
 }
 
-std::optional<ControlId> Form1::focusedControl() const
+std::optional<ControlId> Form1Dialog::focusedControl() const
 {
     HWND focus = GetFocus();
     for (const ControlRow &c : form1Description().controls)
@@ -417,7 +417,7 @@ std::optional<ControlId> Form1::focusedControl() const
     return std::nullopt;
 }
 
-void Form1::onPaint()
+void Form1Dialog::onPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
@@ -434,7 +434,7 @@ void Form1::onPaint()
     EndPaint(m_window, &paint);
 }
 
-LRESULT Form1::onDrawItem(const DRAWITEMSTRUCT &item)
+LRESULT Form1Dialog::onDrawItem(const DRAWITEMSTRUCT &item)
 {
     switch (item.CtlID) {
     case IDC_PICTURE:
@@ -447,7 +447,7 @@ LRESULT Form1::onDrawItem(const DRAWITEMSTRUCT &item)
     return FALSE;
 }
 
-void Form1::drawPicture(const DRAWITEMSTRUCT &item)
+void Form1Dialog::drawPicture(const DRAWITEMSTRUCT &item)
 {
     // The box shows the window's background where the picture is transparent
     // or does not reach; the picture, at its natural size from the top-left
@@ -460,7 +460,7 @@ void Form1::drawPicture(const DRAWITEMSTRUCT &item)
     RestoreDC(item.hDC, saved);
 }
 
-void Form1::drawResult(const DRAWITEMSTRUCT &item)
+void Form1Dialog::drawResult(const DRAWITEMSTRUCT &item)
 {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
     const std::wstring text = windowText(item.hwndItem);
@@ -478,7 +478,7 @@ void Form1::drawResult(const DRAWITEMSTRUCT &item)
     RestoreDC(item.hDC, saved);
 }
 
-void Form1::onDpiChanged(UINT dpi, const RECT &suggested)
+void Form1Dialog::onDpiChanged(UINT dpi, const RECT &suggested)
 {
     m_dpi = dpi;
     // The old font goes once no control uses it any more.

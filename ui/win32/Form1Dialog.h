@@ -7,7 +7,7 @@
 #include "FailureText.h"
 #include "Form1.h"
 #include "Picture.h"
-#include "Toolkit.h"
+#include "Gdi.h"
 
 #include <array>
 #include <functional>
@@ -26,16 +26,16 @@ void showWarning(HWND owner, std::u16string_view title, std::u16string_view text
 // MessageBoxW's icon for a severity.
 UINT messageIcon(Severity severity);
 
-class Form1 final : public ui::FormView
+class Form1Dialog final : public ui::FormView
 {
 public:
     // Creates the window, hidden, with the focus on the table's first
     // control; `show` shows the window's messages (tests record them
     // instead). Resources come from `module`.
-    explicit Form1(MessageShower show = showWarning, HINSTANCE module = nullptr);
-    ~Form1();
-    Form1(const Form1 &) = delete;
-    Form1 &operator=(const Form1 &) = delete;
+    explicit Form1Dialog(MessageShower show = showWarning, HINSTANCE module = nullptr);
+    ~Form1Dialog();
+    Form1Dialog(const Form1Dialog &) = delete;
+    Form1Dialog &operator=(const Form1Dialog &) = delete;
 
     HWND hwnd() const { return m_window; }
     HWND control(ControlId id) const { return m_controls[std::size_t(id)]; }

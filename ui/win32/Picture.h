@@ -2,7 +2,7 @@
 // 200%, loaded from the executable's resources with GDI alone.
 #pragma once
 
-#include "Toolkit.h"
+#include "Gdi.h"
 
 namespace ui::win32 {
 

@@ -9,7 +9,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
     try {
-        ui::win32::Form1 form(ui::win32::showWarning, instance);
+        ui::win32::Form1Dialog form(ui::win32::showWarning, instance);
         ShowWindow(form.hwnd(), show);
         UpdateWindow(form.hwnd());
         MSG message;

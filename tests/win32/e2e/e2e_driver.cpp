@@ -657,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(RunNotation, VardosaFailure,
 // then copies nothing. The focus never goes to the display.
 //
 // Wine keeps a menu's items in the process that made it, so what the menus
-// read is checked in-process (tst_form1_win32: TheResultsMenuCopiesItWhole-
+// read is checked in-process (form1_win32_test: TheResultsMenuCopiesItWhole-
 // AndTakesNoFocus, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne,
 // TheMenuKeysOpenTheMenuOfWhereTheFocusIs); here, what choosing does.
 struct ResultMenuCase

@@ -490,4 +490,4 @@ void TestArtwork::drawnByHand()
 }
 
 QTEST_GUILESS_MAIN(TestArtwork)
-#include "tst_artwork.moc"
+#include "artwork_test.moc"

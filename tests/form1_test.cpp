@@ -213,7 +213,7 @@ private:
     QList<Shown> click() { return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); }); }
 
     FormFixture m_fixture;
-    ui::qt::Form1 *m_form = nullptr;
+    ui::qt::Form1Widget *m_form = nullptr;
 };
 
 void TestForm1::init()
@@ -503,7 +503,7 @@ void TestForm1::failures()
 void TestForm1::focusFollowsAnyShower()
 {
     QList<Shown> shown;
-    ui::qt::Form1 form(formfixture::recordInto(shown));
+    ui::qt::Form1Widget form(formfixture::recordInto(shown));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QLineEdit *velocity = formfixture::field(form, "gradi1");
@@ -907,4 +907,4 @@ void TestForm1::applicationIdentity()
 }
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "form1_test.moc"

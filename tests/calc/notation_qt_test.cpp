@@ -360,4 +360,4 @@ void TestNotationQt::quoteMarksWhatQtCallsControls()
 }
 
 QTEST_GUILESS_MAIN(TestNotationQt)
-#include "tst_notation_qt.moc"
+#include "notation_qt_test.moc"

@@ -22,7 +22,7 @@
 namespace {
 
 using ui::ControlId;
-using ui::win32::Form1;
+using ui::win32::Form1Dialog;
 using namespace win32test;
 
 LOGFONTW fontOf(HWND window)
@@ -379,7 +379,7 @@ protected:
 
     std::vector<Message> messages;
     std::optional<int> quitCode;
-    Form1 form{[this](HWND owner, std::u16string_view title, std::u16string_view text) {
+    Form1Dialog form{[this](HWND owner, std::u16string_view title, std::u16string_view text) {
         messages.push_back({owner, wide(title), wide(text)});
     }};
 };
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Failure,
 TEST_F(Form1Win32, AfterAMessageBoxTheFieldAtFaultHasTheFocusAndEnterThereRunsNothing)
 {
     int boxes = 0;
-    Form1 boxed([&](HWND owner, std::u16string_view title, std::u16string_view text) {
+    Form1Dialog boxed([&](HWND owner, std::u16string_view title, std::u16string_view text) {
         ++boxes;
         SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
             KillTimer(nullptr, timer);

@@ -225,4 +225,4 @@ void TestWinResource::manifestAndPicture()
 }
 
 QTEST_GUILESS_MAIN(TestWinResource)
-#include "tst_winresource.moc"
+#include "winresource_test.moc"

@@ -155,7 +155,7 @@ void TestStress::megabyteTexts()
 // time: nothing accumulates, nothing stays open, the last good result shows.
 void TestStress::tenThousandClicks()
 {
-    ui::qt::Form1 form; // the program's own message: a modal message box
+    ui::qt::Form1Widget form; // the program's own message: a modal message box
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit *velocity = formfixture::field(form, "gradi1");
@@ -204,4 +204,4 @@ void TestStress::tenThousandClicks()
 }
 
 QTEST_MAIN(TestStress)
-#include "tst_stress.moc"
+#include "stress_test.moc"

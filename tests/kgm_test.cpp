@@ -1,6 +1,6 @@
 // The energy formula against an independent reference: MPFR, emulating each
 // double-precision step and the final float rounding. (The cases users rely
-// on are the table in calc/tst_energy.cpp.)
+// on are the table in calc/energy_test.cpp.)
 #include "floatbits.h"
 #include "kgm.h"
 
@@ -109,4 +109,4 @@ void TestKgm::matchesReference()
 }
 
 QTEST_GUILESS_MAIN(TestKgm)
-#include "tst_kgm.moc"
+#include "kgm_test.moc"

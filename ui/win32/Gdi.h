@@ -1,8 +1,9 @@
-// The thin layer over Win32 that Form1 is built from: owners for GDI
-// handles, the table's twips scaled to pixels, and fonts.
+// GDI for the window: owners of its handles, the table's twips scaled to
+// pixels, and fonts and the text measured in them.
 #pragma once
 
 #include "FormDescription.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -81,18 +82,5 @@ int lineHeight(HFONT font);
 // The height in pixels of `text` wrapped at spaces within `width`, as a
 // STATIC with SS_LEFT | SS_NOPREFIX lays it out.
 int wrappedHeight(HFONT font, std::wstring_view text, int width);
-
-// The UTF-16 of the table as Windows' WCHAR text, which it is already.
-inline std::wstring_view wide(std::u16string_view text)
-{
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' WCHAR is UTF-16");
-    return {reinterpret_cast<const wchar_t *>(text.data()), text.size()};
-}
-inline std::u16string_view utf16(std::wstring_view text)
-{
-    return {reinterpret_cast<const char16_t *>(text.data()), text.size()};
-}
-// A window's whole text.
-std::wstring windowText(HWND window);
 
 } // namespace ui::win32

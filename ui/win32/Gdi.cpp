@@ -1,5 +1,4 @@
-// The Win32 operations Form1 needs that take more than one call.
-#include "Toolkit.h"
+#include "Gdi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +68,6 @@ int wrappedHeight(HFONT font, std::wstring_view text, int width)
     DrawTextW(screen.get(), text.data(), int(text.size()), &extent,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     return extent.bottom;
-}
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-    return text;
 }
 
 } // namespace ui::win32
