@@ -106,8 +106,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "it_IT.UTF-8");
     QApplication app(argc, argv);
-    if (QLocale().name() != QLatin1String("it_IT") || QLocale().decimalPoint() != QLatin1String(",")) {
-        std::fprintf(stderr, "bench_click: the locale is %s, not it_IT\n", qPrintable(QLocale().name()));
+    if (QLocale().name() != QLatin1String("it_IT")
+        || QLocale().decimalPoint() != QLatin1String(",")) {
+        std::fprintf(stderr, "bench_click: the locale is %s, not it_IT\n",
+                     qPrintable(QLocale().name()));
         return 1;
     }
     benchmark::Initialize(&argc, argv);

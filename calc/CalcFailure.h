@@ -18,8 +18,7 @@ public:
     CalcFailure(Kind kind, std::u16string description);
     // The windowing toolkit failed to read or set a control's text; the
     // description is the window's, which names the control.
-    CalcFailure(std::u16string description, int platformCode, Control control,
-                Operation operation);
+    CalcFailure(std::u16string description, int platformCode, Control control, Operation operation);
 
     Kind kind() const noexcept { return m_kind; }
     // One short line (Italian, as the rest of the program's texts).

@@ -100,11 +100,11 @@ public:
         const char32_t plus = single(n.plus), minus = single(n.minus);
         const char32_t exponent = foldCase(single(n.exponent));
         // Every notation reads ASCII digits besides its own.
-        for (const Mapping &m : {Mapping{U'0', U'9', '0'}, Mapping{point, point, '.'},
-                                 Mapping{plus, plus, '+'}, Mapping{U'+', U'+', '+'},
-                                 Mapping{minus, minus, '-'}, Mapping{U'-', U'-', '-'},
-                                 Mapping{U'\u2212', U'\u2212', '-'},
-                                 Mapping{exponent, exponent, 'e', true}, Mapping{group, group, ','}})
+        for (const Mapping &m :
+             {Mapping{U'0', U'9', '0'}, Mapping{point, point, '.'}, Mapping{plus, plus, '+'},
+              Mapping{U'+', U'+', '+'}, Mapping{minus, minus, '-'}, Mapping{U'-', U'-', '-'},
+              Mapping{U'\u2212', U'\u2212', '-'}, Mapping{exponent, exponent, 'e', true},
+              Mapping{group, group, ','}})
             add(m);
         // Where the group separator is a (narrow) no-break space, people type
         // a plain space.
@@ -175,8 +175,8 @@ bool dropGroups(std::string &c, const Notation &n)
     bool first = true;
     for (size_t i = 0; i < integerEnd; ++i) {
         if (c[i] == ',') {
-            const bool fits = first ? digits >= n.top && digits < n.higher + n.top
-                                    : digits == n.higher;
+            const bool fits =
+                first ? digits >= n.top && digits < n.higher + n.top : digits == n.higher;
             if (!fits)
                 return false;
             first = false;
@@ -283,10 +283,10 @@ int64_t leadingPowerOfTen(std::string_view s)
 // controls, line and paragraph separators, and the format characters (Cf) of
 // the Basic Multilingual Plane.
 constexpr UnitRange kMessageBreakers[] = {
-    {0x0000, 0x001f}, {0x007f, 0x009f}, {0x00ad, 0x00ad}, {0x0600, 0x0605}, {0x061c, 0x061c},
-    {0x06dd, 0x06dd}, {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2}, {0x180e, 0x180e},
-    {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x2064}, {0x2066, 0x206f}, {0xfeff, 0xfeff},
-    {0xfff9, 0xfffb},
+    {0x0000, 0x001f}, {0x007f, 0x009f}, {0x00ad, 0x00ad}, {0x0600, 0x0605},
+    {0x061c, 0x061c}, {0x06dd, 0x06dd}, {0x070f, 0x070f}, {0x0890, 0x0891},
+    {0x08e2, 0x08e2}, {0x180e, 0x180e}, {0x200b, 0x200f}, {0x2028, 0x202e},
+    {0x2060, 0x2064}, {0x2066, 0x206f}, {0xfeff, 0xfeff}, {0xfff9, 0xfffb},
 };
 
 bool breaksMessage(char16_t c) { return inRanges(c, kMessageBreakers); }
@@ -361,7 +361,7 @@ std::optional<Notation> withOtherDecimalMark(const Notation &n)
         if (const Reading meant = read(text, *other); meant.value)
             description += (n.point == u"," ? u": i decimali si separano con la virgola, come in "
                                             : u": i decimali si separano con il punto, come in ")
-                + formatNumber(*meant.value, n);
+                           + formatNumber(*meant.value, n);
     throw CalcFailure(Kind::NotANumber, description + u".");
 }
 
@@ -424,8 +424,8 @@ std::string exponentText(const ShortestDigits &d)
 void appendDigit(std::u16string &out, char32_t zero, int v)
 {
     // Suzhou numerals: U+3007 for zero, then U+3021 to U+3029.
-    utf::appendCodePoint(out, (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v)
-                                                         : zero + char32_t(v));
+    utf::appendCodePoint(out,
+                         (zero == U'\u3007' && v > 0) ? char32_t(0x3020 + v) : zero + char32_t(v));
 }
 
 // A C-notation number in a notation's digits and symbols. A symbol is written
@@ -481,7 +481,7 @@ std::u16string representableRange(const Notation &n)
 {
     const float max = std::numeric_limits<float>::max();
     return u"dei numeri rappresentabili, da " + formatNumber(-max, n) + u" a "
-        + formatNumber(max, n);
+           + formatNumber(max, n);
 }
 
 float parseNumber(std::u16string_view text) { return parseNumber(text, userNotation()); }

@@ -34,13 +34,14 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations
 # CPack runs on the executable), Debian's package checker, GNOME's SVG
 # renderer (the scalable icon as desktops draw it), git (the commit's time,
 # which the packages' files carry), the checks of calc/ and ui/ (clang-tidy,
-# both builds), and for the tests on a real X server:
-# Xvfb, xdotool, a clipboard owner, a D-Bus session with the accessibility
-# bus and Python's X and AT-SPI clients; Orca, the screen reader, and the
+# both builds) and of every C++ file's layout (clang-format), and for the
+# tests on a real X server: Xvfb, xdotool, a clipboard owner, a D-Bus session
+# with the accessibility bus and Python's X and AT-SPI clients; Orca, the screen reader, and the
 # glibc locale sources, to compile the Italian locale its words are looked
 # up in.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
                desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin git clang-tidy
+               clang-format
                xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi
                orca locales)
 # The sanitizer build and the fuzz targets: clang with its runtimes.

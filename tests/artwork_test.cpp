@@ -142,8 +142,8 @@ void TestArtwork::pictureFile()
     QCOMPARE(int(le16(gif, 6)), size.width());
     QCOMPARE(int(le16(gif, 8)), size.height());
     const unsigned packed = u8(gif, 10);
-    QVERIFY(packed & 0x80);          // a global palette...
-    QCOMPARE(packed & 0x07, 7u);     // ...of 2^(7+1) = 256 colours
+    QVERIFY(packed & 0x80);      // a global palette...
+    QCOMPARE(packed & 0x07, 7u); // ...of 2^(7+1) = 256 colours
     const qsizetype palette = 13;
     QCOMPARE(gif.mid(palette + 255 * 3, 3), QByteArray("\xff\xff\xff", 3)); // entry 255 is white
 
@@ -172,7 +172,7 @@ void TestArtwork::pictureFile()
             QCOMPARE(int(le16(gif, at + 5)), size.width());
             QCOMPARE(int(le16(gif, at + 7)), size.height());
             QCOMPARE(u8(gif, at + 9) & 0x80u, 0u); // no local palette
-            at += 10 + 1; // descriptor, LZW code size
+            at += 10 + 1;                          // descriptor, LZW code size
             skipSubBlocks();
         }
     }
@@ -194,7 +194,7 @@ void TestArtwork::decodedAsDrawn()
     QCOMPARE(reader.imageCount(), 1);
     const QImage picture = reader.read();
     QCOMPARE(picture.size(), QSize(100, 41));
-    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);       // a transparent corner
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);                             // a transparent corner
     QCOMPARE(picture.pixel(50, 20) | 0xff000000u, picture.pixel(50, 20)); // opaque inside
 
     const QImage icon(QStringLiteral(":/vardosa.ico"));
@@ -205,7 +205,8 @@ void TestArtwork::decodedAsDrawn()
 
     // The desktop themes' copy is the same image.
     const QImage themed(QStringLiteral(VARDOSA_ART_DIR "/vardosa-32.png"));
-    QCOMPARE(themed.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(themed.convertToFormat(QImage::Format_ARGB32),
+             icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 // Each picture decodes at its size, transparent only in its rounded corners,
@@ -246,8 +247,10 @@ void TestArtwork::pictureDecoded()
             if (qAlpha(small.pixel(x, y)) != 0)
                 continue;
             const int sx = int(std::min(x, 99 - x) * scale), sy = int(std::min(y, 40 - y) * scale);
-            const QPoint at(x < 50 ? sx : size.width() - 1 - sx, y < 20 ? sy : size.height() - 1 - sy);
-            QVERIFY2(qAlpha(picture.pixel(at)) == 0, qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+            const QPoint at(x < 50 ? sx : size.width() - 1 - sx,
+                            y < 20 ? sy : size.height() - 1 - sy);
+            QVERIFY2(qAlpha(picture.pixel(at)) == 0,
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
         }
 }
 
@@ -262,16 +265,16 @@ void TestArtwork::windowsBitmap()
     const unsigned w = unsigned(size.width()), h = unsigned(size.height());
     QCOMPARE(bmp.left(2), QByteArray("BM"));
     QCOMPARE(le32(bmp, 2), unsigned(bmp.size()));
-    QCOMPARE(le32(bmp, 10), 54u);    // the pixels right after the two headers
+    QCOMPARE(le32(bmp, 10), 54u);        // the pixels right after the two headers
     const QByteArray info = bmp.mid(14); // what the resource compiler stores
-    QCOMPARE(le32(info, 0), 40u);    // BITMAPINFOHEADER
+    QCOMPARE(le32(info, 0), 40u);        // BITMAPINFOHEADER
     QCOMPARE(le32(info, 4), w);
-    QCOMPARE(le32(info, 8), h);      // positive: bottom-up, which LoadImage takes
-    QCOMPARE(le16(info, 12), 1u);    // planes
-    QCOMPARE(le16(info, 14), 32u);   // bits per pixel
-    QCOMPARE(le32(info, 16), 0u);    // BI_RGB
+    QCOMPARE(le32(info, 8), h);    // positive: bottom-up, which LoadImage takes
+    QCOMPARE(le16(info, 12), 1u);  // planes
+    QCOMPARE(le16(info, 14), 32u); // bits per pixel
+    QCOMPARE(le32(info, 16), 0u);  // BI_RGB
     QCOMPARE(le32(info, 20), w * h * 4);
-    QCOMPARE(le32(info, 32), 0u);    // no colour table
+    QCOMPARE(le32(info, 32), 0u); // no colour table
     QCOMPARE(unsigned(info.size()), 40 + w * h * 4);
 
     const QImage gif = QImage(QStringLiteral(":/") + name + QStringLiteral(".gif"))
@@ -315,7 +318,8 @@ void TestArtwork::largerMatchesSmaller()
     for (int y = 0; y < small.height(); ++y)
         for (int x = 0; x < small.width(); ++x) {
             const QRgb want = overBlack(small.pixel(x, y));
-            const QRgb got = meanOver(large, x * scale, y * scale, (x + 1) * scale, (y + 1) * scale);
+            const QRgb got =
+                meanOver(large, x * scale, y * scale, (x + 1) * scale, (y + 1) * scale);
             const int diff = std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want))
                              + std::abs(qBlue(got) - qBlue(want));
             total += diff / 3.0;
@@ -395,10 +399,10 @@ void TestArtwork::desktopIcon()
     QCOMPARE(icon.size(), QSize(size, size));
     const double scale = size / 32.0;
     auto at = [&](double x, double y) { return icon.pixel(int(x * scale), int(y * scale)); };
-    QCOMPARE(qAlpha(at(0, 0)), 0);                        // outside the frame
+    QCOMPARE(qAlpha(at(0, 0)), 0); // outside the frame
     QCOMPARE(qAlpha(at(31.5, 31.5)), 0);
-    QCOMPARE(at(15, 7), qRgb(255, 255, 255));             // the white card
-    QCOMPARE(at(10, 12.5), qRgb(107, 142, 35));           // the olive drab slide
+    QCOMPARE(at(15, 7), qRgb(255, 255, 255));   // the white card
+    QCOMPARE(at(10, 12.5), qRgb(107, 142, 35)); // the olive drab slide
     const auto [mean, far] = iconDistance(icon, themeIcon(32));
     qInfo("%d px: mean difference %.1f of 255, %d pixels far off", size, mean, far);
     QVERIFY2(mean < 16, "the same icon as the 32 px one");
@@ -407,14 +411,15 @@ void TestArtwork::desktopIcon()
         // Drawn anew: the grip's slanted edges are shaded, not stepped in
         // blocks of the 32 px icon's pixels.
         const std::vector<QRgb> palette = {
-            qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(192, 192, 192), qRgb(128, 128, 128),
-            qRgb(64, 64, 64), qRgb(107, 142, 35), qRgb(75, 83, 32), qRgb(154, 180, 80),
-            qRgb(101, 67, 33)};
+            qRgb(0, 0, 0),       qRgb(255, 255, 255), qRgb(192, 192, 192),
+            qRgb(128, 128, 128), qRgb(64, 64, 64),    qRgb(107, 142, 35),
+            qRgb(75, 83, 32),    qRgb(154, 180, 80),  qRgb(101, 67, 33)};
         int shaded = 0;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const QRgb c = icon.pixel(x, y);
-                shaded += qAlpha(c) == 255 && std::find(palette.begin(), palette.end(), c) == palette.end();
+                shaded += qAlpha(c) == 255
+                          && std::find(palette.begin(), palette.end(), c) == palette.end();
             }
         QVERIFY2(shaded > size / 2, "edges inside a pixel shade it");
     }
@@ -437,8 +442,9 @@ void TestArtwork::scalableIcon()
     const QString png = tmp.filePath(QStringLiteral("svg.png"));
     QProcess rsvg;
     rsvg.start(QStringLiteral("rsvg-convert"),
-               {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"), QString::number(size),
-                QStringLiteral("-o"), png, QStringLiteral(VARDOSA_ART_DIR "/vardosa.svg")});
+               {QStringLiteral("-w"), QString::number(size), QStringLiteral("-h"),
+                QString::number(size), QStringLiteral("-o"), png,
+                QStringLiteral(VARDOSA_ART_DIR "/vardosa.svg")});
     if (!rsvg.waitForStarted())
         QFAIL("rsvg-convert is missing (as root: apt-get install -y librsvg2-bin)");
     QVERIFY(rsvg.waitForFinished(30000));
@@ -472,10 +478,11 @@ void TestArtwork::drawnByHand()
     const auto [status, errors] = run(fresh);
     QCOMPARE(errors, QByteArray());
     QCOMPARE(status, 0);
-    for (const char *name : {"vardosa.ico", "vardosa-16.png", "vardosa-24.png", "vardosa-32.png",
-                             "vardosa-48.png", "vardosa-64.png", "vardosa-128.png", "vardosa-256.png",
-                             "vardosa.svg", "icon-image.bin", "icon-group.bin", "picture.gif", "picture@1.5x.gif", "picture@2x.gif", "picture.bmp",
-                             "picture@1.5x.bmp", "picture@2x.bmp"}) {
+    for (const char *name :
+         {"vardosa.ico", "vardosa-16.png", "vardosa-24.png", "vardosa-32.png", "vardosa-48.png",
+          "vardosa-64.png", "vardosa-128.png", "vardosa-256.png", "vardosa.svg", "icon-image.bin",
+          "icon-group.bin", "picture.gif", "picture@1.5x.gif", "picture@2x.gif", "picture.bmp",
+          "picture@1.5x.bmp", "picture@2x.bmp"}) {
         QFile file(fresh + QLatin1Char('/') + QLatin1String(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), name);
         QVERIFY2(file.readAll() == readArt(name), name);

@@ -53,13 +53,13 @@ inline constexpr const char *kFirstFocus = "cmdcalcola";
 // The order a screen reader meets the controls in: the window's own, top to
 // bottom, each field before its caption, the result before its unit.
 inline constexpr std::array<const char *, 9> kReadingOrder = {
-    "Picture1", "gradi1", "Label5", "centimetri2", "Label1", "Label3", "centimetri1", "Label4",
-    "cmdcalcola"};
+    "Picture1", "gradi1",      "Label5", "centimetri2", "Label1",
+    "Label3",   "centimetri1", "Label4", "cmdcalcola"};
 // The Win32 z-order, which the dialog manager tabs through and takes a
 // field's name from: by tab index, each caption just before what it names.
 inline constexpr std::array<const char *, 9> kDialogZOrder = {
-    "cmdcalcola", "Label5", "gradi1", "Label1", "centimetri2", "Label3", "centimetri1", "Label4",
-    "Picture1"};
+    "cmdcalcola", "Label5",      "gradi1", "Label1",  "centimetri2",
+    "Label3",     "centimetri1", "Label4", "Picture1"};
 
 // A label's room at 96 dpi: a toolkit whose font needs more height than the
 // table's box grows the label downwards, down to this edge (the next rule or
@@ -69,8 +69,8 @@ struct Room
     const char *label;
     int bottom;
 };
-inline constexpr std::array<Room, 4> kLabelRooms = {{
-    {"Label5", 96}, {"Label1", 136}, {"Label3", 168}, {"Label4", 216}}};
+inline constexpr std::array<Room, 4> kLabelRooms = {
+    {{"Label5", 96}, {"Label1", 136}, {"Label3", 168}, {"Label4", 216}}};
 
 // The field each caption names, to a screen reader and in a failure's message.
 struct Captioned
@@ -91,7 +91,7 @@ inline constexpr std::array<Captioned, 3> kCaptions = {{
 // same keys open the field's own editing menu.
 struct KeyboardMenu
 {
-    const char *focus; // where the key is pressed
+    const char *focus;  // where the key is pressed
     const char *menuOf; // whose menu opens
 };
 inline constexpr std::u16string_view kCopyItem = u"&Copia";
@@ -144,11 +144,11 @@ inline constexpr std::array<Failure, 10> kFailures = {{
      "gradi1", kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
     {"C empty weight", Notation::C, u"200", u"", FailureKind::NotANumber, "centimetri2",
      kNotANumber, u"PESO DEL PROIETTILE IN GRAMMI: il campo \u00e8 vuoto."},
-    {"C both wrong: the velocity's failure", Notation::C, u"abc", u"xyz",
-     FailureKind::NotANumber, "gradi1", kNotANumber,
+    {"C both wrong: the velocity's failure", Notation::C, u"abc", u"xyz", FailureKind::NotANumber,
+     "gradi1", kNotANumber,
      u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il testo \u201cabc\u201d non \u00e8 un numero."},
-    {"C weight with the other decimal mark", Notation::C, u"200", u"0,5",
-     FailureKind::NotANumber, "centimetri2", kNotANumber,
+    {"C weight with the other decimal mark", Notation::C, u"200", u"0,5", FailureKind::NotANumber,
+     "centimetri2", kNotANumber,
      u"PESO DEL PROIETTILE IN GRAMMI: il testo \u201c0,5\u201d non \u00e8 un numero: i decimali "
      u"si separano con il punto, come in 0.5."},
     {"C weight beyond float range", Notation::C, u"200", u"1E39", FailureKind::Overflow,
@@ -159,9 +159,8 @@ inline constexpr std::array<Failure, 10> kFailures = {{
      kOverflow,
      u"L'energia per velocit\u00e0 1E+22 e peso 1 \u00e8 fuori dall'intervallo dei numeri "
      u"rappresentabili, da -3.4028235E+38 a 3.4028235E+38."},
-    {"it both empty: the velocity's failure", Notation::Italian, u"", u"",
-     FailureKind::NotANumber, "gradi1", kNotANumber,
-     u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
+    {"it both empty: the velocity's failure", Notation::Italian, u"", u"", FailureKind::NotANumber,
+     "gradi1", kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
     {"it weight with the other decimal mark", Notation::Italian, u"200", u"0.5",
      FailureKind::NotANumber, "centimetri2", kNotANumber,
      u"PESO DEL PROIETTILE IN GRAMMI: il testo \u201c0.5\u201d non \u00e8 un numero: i decimali "

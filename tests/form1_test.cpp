@@ -55,10 +55,14 @@ QString localeFor(expected::Notation notation)
 const char *qtClass(expected::Kind kind)
 {
     switch (kind) {
-    case expected::Kind::PictureBox: return "QLabel";
-    case expected::Kind::TextField: return "QLineEdit";
-    case expected::Kind::Label: return "QLabel";
-    case expected::Kind::PushButton: return "QPushButton";
+    case expected::Kind::PictureBox:
+        return "QLabel";
+    case expected::Kind::TextField:
+        return "QLineEdit";
+    case expected::Kind::Label:
+        return "QLabel";
+    case expected::Kind::PushButton:
+        return "QPushButton";
     }
     return "";
 }
@@ -210,7 +214,10 @@ private:
     QLineEdit *field(const char *name) { return m_fixture.field(name); }
     QLabel *label(const char *name) { return m_fixture.label(name); }
     QPushButton *button() { return m_fixture.button(); }
-    QList<Shown> click() { return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); }); }
+    QList<Shown> click()
+    {
+        return runDismissingMessages([this] { QTest::mouseClick(button(), Qt::LeftButton); });
+    }
 
     FormFixture m_fixture;
     ui::qt::Form1Widget *m_form = nullptr;
@@ -641,12 +648,15 @@ void TestForm1::resultLooksLikeAField()
             const QColor p = shot.pixelColor(x, y);
             // Antialiased edges blend the two colours; anything else is not a field's.
             const double t = double(p.red() - base.red()) / (ink.red() - base.red());
-            const bool blend = t >= -0.01 && t <= 1.01
+            const bool blend =
+                t >= -0.01 && t <= 1.01
                 && std::abs(base.green() + t * (ink.green() - base.green()) - p.green()) <= 2
                 && std::abs(base.blue() + t * (ink.blue() - base.blue()) - p.blue()) <= 2;
             if (!blend)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not between %4 and %5")
-                                     .arg(x).arg(y).arg(p.name(), base.name(), ink.name())));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(p.name(), base.name(), ink.name())));
             background += p == base;
             inked += p == ink;
         }
@@ -675,8 +685,7 @@ void TestForm1::resultCanBeCopied()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     const auto rightClickResult = [&] {
-        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {},
-                          result->geometry().center());
+        QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, result->geometry().center());
     };
     const auto nothingToCopy = [](QMenu &menu) {
         QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
@@ -781,7 +790,8 @@ void TestForm1::resultAlwaysShownWhole()
     QCOMPARE(size < expected::kResultPoints, shrunk);
     if (!shrunk)
         QCOMPARE(size, expected::kResultPoints);
-    QVERIFY(QFontMetricsF(result->font()).horizontalAdvance(text) <= result->contentsRect().width());
+    QVERIFY(QFontMetricsF(result->font()).horizontalAdvance(text)
+            <= result->contentsRect().width());
     QVERIFY(QFontMetricsF(result->font()).height() <= result->contentsRect().height());
     if (shrunk) { // the largest size that fits, in quarter points
         QFont bigger = result->font();
@@ -810,9 +820,10 @@ void TestForm1::shrunkResultKeepsItsLine()
     m_form->setText(ControlId::Result, u"-3,4028235E+38");
     QVERIFY(result->font().pointSizeF() < expected::kResultPoints); // else nothing is shown here
     const double shrunk = inkCentre(*result);
-    QVERIFY2(full > 0 && std::abs(shrunk - full) <= 1,
-             qPrintable(QStringLiteral("ink centred at row %1 at full size, %2 shrunk")
-                            .arg(full).arg(shrunk)));
+    QVERIFY2(
+        full > 0 && std::abs(shrunk - full) <= 1,
+        qPrintable(
+            QStringLiteral("ink centred at row %1 at full size, %2 shrunk").arg(full).arg(shrunk)));
 }
 
 void TestForm1::captionsWrap_data()
@@ -866,9 +877,9 @@ void TestForm1::pictureAtNaturalSizeClipped()
 {
     QLabel *box = label("Picture1");
     const qreal ratio = box->devicePixelRatioF();
-    const QString drawing = ratio == 2 ? QStringLiteral(":/picture@2x.gif")
-        : ratio == 1.5                 ? QStringLiteral(":/picture@1.5x.gif")
-                                       : QStringLiteral(":/picture.gif");
+    const QString drawing = ratio == 2     ? QStringLiteral(":/picture@2x.gif")
+                            : ratio == 1.5 ? QStringLiteral(":/picture@1.5x.gif")
+                                           : QStringLiteral(":/picture.gif");
     QVERIFY2(ratio == 1 || ratio == 1.5 || ratio == 2, qPrintable(QString::number(ratio)));
     const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage picture = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
@@ -884,7 +895,9 @@ void TestForm1::pictureAtNaturalSizeClipped()
             transparent += qAlpha(p) == 0;
             if (shot.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
-                                     .arg(x).arg(y).arg(shot.pixel(x, y), 8, 16)
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shot.pixel(x, y), 8, 16)
                                      .arg(expected, 8, 16)));
         }
     QVERIFY(transparent > 0); // the background really showed through somewhere

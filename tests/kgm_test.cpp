@@ -54,8 +54,7 @@ std::optional<float> reference(float velocity, float weight)
     roundTo(acc, mpfr_div(acc, acc, d, MPFR_RNDN), dblMin, dblMax);
     mpfr_t f;
     mpfr_init2(f, FLT_MANT_DIG);
-    roundTo(f, mpfr_set(f, acc, MPFR_RNDN), FLT_MIN_EXP - FLT_MANT_DIG + 1,
-            FLT_MAX_EXP);
+    roundTo(f, mpfr_set(f, acc, MPFR_RNDN), FLT_MIN_EXP - FLT_MANT_DIG + 1, FLT_MAX_EXP);
     std::optional<float> result;
     if (mpfr_number_p(f))
         result = mpfr_get_flt(f, MPFR_RNDN);
@@ -98,11 +97,13 @@ void TestKgm::matchesReference()
             const float velocity = values[i];
             const std::optional<float> want = reference(velocity, weight);
             const std::optional<float> got = tryCompute(velocity, weight);
-            const bool same = want.has_value() == got.has_value()
+            const bool same =
+                want.has_value() == got.has_value()
                 && (!want || std::bit_cast<quint32>(*want) == std::bit_cast<quint32>(*got));
             if (!same)
                 QFAIL(qPrintable(QStringLiteral("v=%1 w=%2: want %3, got %4")
-                                     .arg(QString::fromStdString(floatBits(velocity)), QString::fromStdString(floatBits(weight)), describe(want),
+                                     .arg(QString::fromStdString(floatBits(velocity)),
+                                          QString::fromStdString(floatBits(weight)), describe(want),
                                           describe(got))));
         }
     }

@@ -82,10 +82,7 @@ void TestStress::init()
     QVERIFY(QTest::qWaitForWindowExposed(&m_fixture.window()));
 }
 
-void TestStress::cleanup()
-{
-    m_fixture.close();
-}
+void TestStress::cleanup() { m_fixture.close(); }
 
 void TestStress::megabyteTexts_data()
 {
@@ -104,8 +101,7 @@ void TestStress::megabyteTexts_data()
     const QString digits(mega, u'9');
     QTest::newRow("velocity: a megabyte of digits")
         << digits << "1" << false << overflow << velocity;
-    QTest::newRow("weight: a megabyte of digits")
-        << "1" << digits << false << overflow << weight;
+    QTest::newRow("weight: a megabyte of digits") << "1" << digits << false << overflow << weight;
     QTest::newRow("velocity: a megabyte of letters")
         << QString(mega, u'x') << "1" << false << notANumber << velocity;
     QTest::newRow("weight: a megabyte of blanks")
@@ -132,7 +128,8 @@ void TestStress::megabyteTexts()
     button()->click();
     const qint64 ms = threadMilliseconds() - start;
     qInfo("the click took %lld ms of processor time", ms);
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the click took %1 ms of processor time").arg(ms)));
+    QVERIFY2(ms < 1000,
+             qPrintable(QStringLiteral("the click took %1 ms of processor time").arg(ms)));
 
     QCOMPARE(field("gradi1")->text(), velocity); // nothing cut
     QCOMPARE(field("centimetri2")->text(), weight);
@@ -174,10 +171,13 @@ void TestStress::tenThousandClicks()
     });
     dismiss.start();
 
-    struct Input { const char *velocity, *weight, *shown; };
+    struct Input
+    {
+        const char *velocity, *weight, *shown;
+    };
     const Input inputs[] = {
-        {"200", "0,5", "1,0193679"}, {"abc", "1", nullptr}, {"1E39", "1", nullptr},
-        {"1E22", "1", nullptr},      {"", "", nullptr},     {"3", "19.620", "9"},
+        {"200", "0,5", "1,0193679"}, {"abc", "1", nullptr},      {"1E39", "1", nullptr},
+        {"1E22", "1", nullptr},      {"", "", nullptr},          {"3", "19.620", "9"},
         {"1,5", "", nullptr},        {"-7", "2", "0,004994903"},
     };
     constexpr int kInputs = int(std::size(inputs));

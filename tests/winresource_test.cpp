@@ -59,7 +59,7 @@ QList<Resource> readRes(const QByteArray &res)
         if (!typeName.isEmpty())
             qFatal("a resource type that is not a number");
         const unsigned language = u16(res, p + 6); // after DataVersion and MemoryFlags
-        if (dataSize > 0) // the first record is an empty marker
+        if (dataSize > 0)                          // the first record is an empty marker
             out.append({type, id, language, name, res.mid(at + headerSize, dataSize)});
         at = align4(at + headerSize + dataSize);
     }
@@ -136,8 +136,8 @@ void TestWinResource::iconGroup()
     QCOMPARE(groups.size(), 1);
     QCOMPARE(groups[0].id, 1u);
     const QByteArray &g = groups[0].data;
-    QCOMPARE(u16(g, 2), 1u);  // icons
-    QCOMPARE(u16(g, 4), 1u);  // one member...
+    QCOMPARE(u16(g, 2), 1u); // icons
+    QCOMPARE(u16(g, 4), 1u); // one member...
     QCOMPARE(std::uint8_t(g.at(6)), 32);
     QCOMPARE(std::uint8_t(g.at(7)), 32);
     QCOMPARE(std::uint8_t(g.at(8)), 16);
@@ -220,7 +220,8 @@ void TestWinResource::manifestAndPicture()
             if (r.type == 2 && r.id == id)
                 bitmap = &r;
         QVERIFY2(bitmap, file);
-        QCOMPARE(bitmap->data, readFile(QStringLiteral(VARDOSA_ART_DIR) + QLatin1String(file)).mid(14));
+        QCOMPARE(bitmap->data,
+                 readFile(QStringLiteral(VARDOSA_ART_DIR) + QLatin1String(file)).mid(14));
     }
 }
 

@@ -26,11 +26,11 @@ CalcFailure controlAccessFailure(int platformCode, ControlId control,
     const ControlRow &c = row(control);
     const bool field = c.kind == ControlKind::TextField;
     std::u16string text = u"Impossibile ";
-    text += operation == CalcFailure::Operation::ReadText ? u"leggere il testo"
-                                                          : u"impostare il testo";
+    text +=
+        operation == CalcFailure::Operation::ReadText ? u"leggere il testo" : u"impostare il testo";
     text += field ? u" del campo di testo \u201c" : u" dell'etichetta \u201c";
     text += calc::utf::toUtf16(c.name) + u"\u201d (codice "
-        + calc::utf::toUtf16(std::to_string(platformCode)) + u").";
+            + calc::utf::toUtf16(std::to_string(platformCode)) + u").";
     return CalcFailure(std::move(text), platformCode,
                        field ? CalcFailure::Control::TextField : CalcFailure::Control::Label,
                        operation);

@@ -146,9 +146,10 @@ ResultLayout resultLayout(std::u16string_view text, int dpi, const TextMeasure &
                           const LineMeasure &lineHeight)
 {
     const ControlRow &display = row(ControlId::Result);
-    const int insetX = scaledPixels(kResultInset.x, dpi), insetY = scaledPixels(kResultInset.y, dpi);
+    const int insetX = scaledPixels(kResultInset.x, dpi),
+              insetY = scaledPixels(kResultInset.y, dpi);
     const int room = twipsToPixels(display.left + display.width, dpi)
-                   - twipsToPixels(display.left, dpi) - 2 * insetX;
+                     - twipsToPixels(display.left, dpi) - 2 * insetX;
     const double full = form1Description().resultFont.pointSize;
     double points = full;
     while (points > kFitStep && width(text, points) > room)

@@ -7,6 +7,8 @@ namespace {
 using K = ControlKind;
 using Id = ControlId;
 
+// One row a line, its columns aligned as a table.
+// clang-format off
 constexpr Form kForm1 = {
     u"VARDOSA", 5205, 3240, true, std::nullopt,
     {u"Verdana", 14.25},
@@ -28,6 +30,7 @@ constexpr Form kForm1 = {
         {"Line2", 120, 2040, 4680, 2040},
     }},
 };
+// clang-format on
 
 // A ControlId indexes the table.
 constexpr bool idsIndexTheTable()
@@ -45,6 +48,9 @@ const Form &form1Description() { return kForm1; }
 
 const ControlRow &row(ControlId id) { return kForm1.controls[std::size_t(id)]; }
 
-bool wrapsText(const ControlRow &c) { return c.kind == ControlKind::Label && c.look == Look::Default; }
+bool wrapsText(const ControlRow &c)
+{
+    return c.kind == ControlKind::Label && c.look == Look::Default;
+}
 
 } // namespace ui

@@ -116,12 +116,33 @@ struct Painter
 // ---- the icon -------------------------------------------------------------
 
 enum IconColour : std::uint8_t {
-    Black, White, LightGrey, Grey, DarkGrey, OliveDrab, DarkOlive, LightOlive, GripBrown,
+    Black,
+    White,
+    LightGrey,
+    Grey,
+    DarkGrey,
+    OliveDrab,
+    DarkOlive,
+    LightOlive,
+    GripBrown,
 };
 constexpr std::array<Rgb, 16> kIconPalette = {{
-    {0, 0, 0}, {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {64, 64, 64},
-    {107, 142, 35}, {75, 83, 32}, {154, 180, 80}, {101, 67, 33},
-    {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+    {0, 0, 0},
+    {255, 255, 255},
+    {192, 192, 192},
+    {128, 128, 128},
+    {64, 64, 64},
+    {107, 142, 35},
+    {75, 83, 32},
+    {154, 180, 80},
+    {101, 67, 33},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
 }};
 constexpr std::uint8_t kClear = 0xff; // marks mask pixels while drawing
 constexpr int kIconUnits = 32;        // the icon's units: the pixels of the program icon
@@ -151,18 +172,18 @@ const std::vector<IconShape> &iconShapes()
         box(4, 6, 28, 26, White),
         // The pistol, muzzle to the left: slide, frame, grip, trigger guard.
         box(6, 10, 27, 15, OliveDrab),
-        box(6, 10, 27, 11, LightOlive),  // light along the top of the slide
-        box(6, 14, 27, 15, DarkOlive),   // shadow under it
-        box(5, 11, 6, 14, DarkGrey),     // muzzle
-        box(8, 9, 9, 10, DarkOlive),     // front sight
-        box(24, 9, 26, 10, DarkOlive),   // rear sight
-        box(13, 15, 27, 17, DarkOlive),  // frame below the slide
+        box(6, 10, 27, 11, LightOlive), // light along the top of the slide
+        box(6, 14, 27, 15, DarkOlive),  // shadow under it
+        box(5, 11, 6, 14, DarkGrey),    // muzzle
+        box(8, 9, 9, 10, DarkOlive),    // front sight
+        box(24, 9, 26, 10, DarkOlive),  // rear sight
+        box(13, 15, 27, 17, DarkOlive), // frame below the slide
         {OliveDrab, {{18, 16}, {26, 16}, {27.5, 25}, {19.5, 25}}, true}, // grip
         {GripBrown, {{20, 18}, {24.5, 18}, {25.5, 24}, {21, 24}}, true},
-        box(13, 17, 14, 19, DarkOlive),  // trigger guard
+        box(13, 17, 14, 19, DarkOlive), // trigger guard
         box(14, 19, 18, 20, DarkOlive),
         box(18, 18, 19, 19, DarkOlive),
-        box(16, 17, 17, 19, Black),      // trigger
+        box(16, 17, 17, 19, Black), // trigger
     };
     return shapes;
 }
@@ -259,10 +280,12 @@ RgbaImage drawIconAt(int size)
                     sum[1] += kIconPalette[i].g;
                     sum[2] += kIconPalette[i].b;
                 }
-            auto mean = [&](unsigned total) { return std::uint8_t(opaque ? (total + opaque / 2) / opaque : 0); };
-            image.rgba.insert(image.rgba.end(),
-                              {mean(sum[0]), mean(sum[1]), mean(sum[2]),
-                               std::uint8_t((opaque * 255 + samples * samples / 2) / (samples * samples))});
+            auto mean = [&](unsigned total) {
+                return std::uint8_t(opaque ? (total + opaque / 2) / opaque : 0);
+            };
+            image.rgba.insert(image.rgba.end(), {mean(sum[0]), mean(sum[1]), mean(sum[2]),
+                                                 std::uint8_t((opaque * 255 + samples * samples / 2)
+                                                              / (samples * samples))});
         }
     return image;
 }
@@ -286,9 +309,10 @@ std::string encodeIconSvg()
     auto outlineOf = [&](const IconShape &shape) {
         std::string points;
         const auto &p = shape.points;
-        const auto corners = shape.polygon ? p
-                                           : std::vector<std::pair<double, double>>{
-                                                 p[0], {p[1].first, p[0].second}, p[1], {p[0].first, p[1].second}};
+        const auto corners =
+            shape.polygon ? p
+                          : std::vector<std::pair<double, double>>{
+                              p[0], {p[1].first, p[0].second}, p[1], {p[0].first, p[1].second}};
         for (const auto &[x, y] : corners)
             points += (points.empty() ? "" : " ") + number(x) + "," + number(y);
         return points;
@@ -313,13 +337,22 @@ std::string encodeIconSvg()
             svg += "  </g>\n";
             outlined = true;
         }
-        svg += "  <polygon points=\"" + outlineOf(shape) + "\" fill=\"" + colour(shape.colour) + "\"/>\n";
+        svg += "  <polygon points=\"" + outlineOf(shape) + "\" fill=\"" + colour(shape.colour)
+               + "\"/>\n";
     }
     return svg + "</svg>\n";
 }
 
-void put16(std::string &out, unsigned v) { out += char(v & 0xff); out += char(v >> 8 & 0xff); }
-void put32(std::string &out, unsigned v) { put16(out, v & 0xffff); put16(out, v >> 16); }
+void put16(std::string &out, unsigned v)
+{
+    out += char(v & 0xff);
+    out += char(v >> 8 & 0xff);
+}
+void put32(std::string &out, unsigned v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
 
 // The icon's one image as .ico files and Windows icon resources hold it:
 // BITMAPINFOHEADER (twice the height: colours, then mask), palette, the
@@ -328,13 +361,24 @@ std::string encodeIconImage(const Canvas &icon)
 {
     const unsigned xorBytes = 32 * 16, andBytes = 32 * 4;
     std::string out;
-    put32(out, 40); put32(out, 32); put32(out, 64);        // BITMAPINFOHEADER, XOR + AND height
-    put16(out, 1); put16(out, 4); put32(out, 0); put32(out, xorBytes + andBytes);
-    put32(out, 0); put32(out, 0); put32(out, 16); put32(out, 0);
+    put32(out, 40);
+    put32(out, 32);
+    put32(out, 64); // BITMAPINFOHEADER, XOR + AND height
+    put16(out, 1);
+    put16(out, 4);
+    put32(out, 0);
+    put32(out, xorBytes + andBytes);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 16);
+    put32(out, 0);
     for (const Rgb &c : kIconPalette) {
-        out += char(c.b); out += char(c.g); out += char(c.r); out += char(0);
+        out += char(c.b);
+        out += char(c.g);
+        out += char(c.r);
+        out += char(0);
     }
-    for (int y = 31; y >= 0; --y)                          // bottom-up rows
+    for (int y = 31; y >= 0; --y) // bottom-up rows
         for (int x = 0; x < 32; x += 2) {
             auto index = [&](int px) { return icon.at(px, y) == kClear ? 0 : icon.at(px, y); };
             out += char(index(x) << 4 | index(x + 1));
@@ -354,17 +398,24 @@ std::string encodeIconImage(const Canvas &icon)
 std::string iconEntry(unsigned imageBytes)
 {
     std::string out;
-    out += char(32); out += char(32); out += char(16); out += char(0);
-    put16(out, 1); put16(out, 4); put32(out, imageBytes);
+    out += char(32);
+    out += char(32);
+    out += char(16);
+    out += char(0);
+    put16(out, 1);
+    put16(out, 4);
+    put32(out, imageBytes);
     return out;
 }
 
 std::string encodeIco(const std::string &image)
 {
     std::string out;
-    put16(out, 0); put16(out, 1); put16(out, 1); // reserved, type icon, one image
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1); // reserved, type icon, one image
     out += iconEntry(unsigned(image.size()));
-    put32(out, 22);                               // offset of the image
+    put32(out, 22); // offset of the image
     return out + image;
 }
 
@@ -373,7 +424,9 @@ constexpr unsigned kIconResourceId = 30001;
 std::string encodeIconGroup(const std::string &image)
 {
     std::string out;
-    put16(out, 0); put16(out, 1); put16(out, 1);
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
     out += iconEntry(unsigned(image.size()));
     put16(out, kIconResourceId);
     return out;
@@ -442,18 +495,20 @@ void fixedLiteral(BitWriter &w, unsigned v)
 std::string zlibDeflate(const std::string &raw)
 {
     static constexpr std::array<unsigned, 29> lengthBase = {
-        3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-        35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr std::array<int, 29> lengthExtra = {
-        0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::array<int, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     static constexpr std::array<unsigned, 30> distanceBase = {
-        1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769,
-        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     constexpr size_t window = 32768, maxLength = 258, chainDepth = 64;
     const auto *bytes = reinterpret_cast<const unsigned char *>(raw.data());
     const size_t n = raw.size();
     std::vector<long> head(1 << 15, -1), previous(n, -1);
-    auto hash = [&](size_t i) { return (bytes[i] << 10 ^ bytes[i + 1] << 5 ^ bytes[i + 2]) & 0x7fff; };
+    auto hash = [&](size_t i) {
+        return (bytes[i] << 10 ^ bytes[i + 1] << 5 ^ bytes[i + 2]) & 0x7fff;
+    };
     auto insert = [&](size_t i) {
         if (i + 2 < n) {
             const unsigned h = unsigned(hash(i));
@@ -469,10 +524,12 @@ std::string zlibDeflate(const std::string &raw)
         size_t bestLength = 0, bestDistance = 0;
         if (i + 2 < n) {
             long candidate = head[unsigned(hash(i))];
-            for (size_t depth = 0; candidate >= 0 && i - size_t(candidate) <= window && depth < chainDepth;
+            for (size_t depth = 0;
+                 candidate >= 0 && i - size_t(candidate) <= window && depth < chainDepth;
                  ++depth, candidate = previous[size_t(candidate)]) {
                 size_t length = 0;
-                while (length < maxLength && i + length < n && bytes[size_t(candidate) + length] == bytes[i + length])
+                while (length < maxLength && i + length < n
+                       && bytes[size_t(candidate) + length] == bytes[i + length])
                     ++length;
                 if (length > bestLength) {
                     bestLength = length;
@@ -540,8 +597,16 @@ std::string encodePng(const RgbaImage &image)
 // ---- the picture ----------------------------------------------------------
 
 enum PictureColour : std::uint8_t {
-    Night = 0, Feather = 1, FeatherLight = 2, FeatherDark = 3, HeadWhite = 4, Beak = 5,
-    Gold = 6, GoldShadow = 7, GoldLight = 8, Transparent = 255,
+    Night = 0,
+    Feather = 1,
+    FeatherLight = 2,
+    FeatherDark = 3,
+    HeadWhite = 4,
+    Beak = 5,
+    Gold = 6,
+    GoldShadow = 7,
+    GoldLight = 8,
+    Transparent = 255,
 };
 
 std::array<Rgb, 256> picturePalette()
@@ -566,12 +631,18 @@ std::array<Rgb, 256> picturePalette()
 const char *glyph(char c)
 {
     switch (c) {
-    case 'V': return "#...##...##...##...##...#.#.#...#..";
-    case 'A': return ".###.#...##...#######...##...##...#";
-    case 'R': return "####.#...##...#####.#.#..#..#.#...#";
-    case 'D': return "####.#...##...##...##...##...#####.";
-    case 'O': return ".###.#...##...##...##...##...#.###.";
-    case 'S': return ".#####....#.....###.....#....#####.";
+    case 'V':
+        return "#...##...##...##...##...#.#.#...#..";
+    case 'A':
+        return ".###.#...##...#######...##...##...#";
+    case 'R':
+        return "####.#...##...#####.#.#..#..#.#...#";
+    case 'D':
+        return "####.#...##...##...##...##...#####.";
+    case 'O':
+        return ".###.#...##...##...##...##...#.###.";
+    case 'S':
+        return ".#####....#.....###.....#....#####.";
     }
     return "...................................";
 }
@@ -606,8 +677,8 @@ void featherLine(const Painter &p, double x0, double y0, double x1, double y1)
 void drawWings(const Painter &p)
 {
     const std::vector<std::pair<double, double>> leftWing = {
-        {45, 10}, {36, 4}, {24, 1}, {12, 1}, {5, 4}, {10, 7}, {6, 9}, {12, 10}, {9, 13},
-        {16, 13}, {14, 16}, {21, 16}, {20, 19}, {28, 18}, {34, 19}, {45, 17}};
+        {45, 10}, {36, 4},  {24, 1},  {12, 1},  {5, 4},   {10, 7},  {6, 9},   {12, 10},
+        {9, 13},  {16, 13}, {14, 16}, {21, 16}, {20, 19}, {28, 18}, {34, 19}, {45, 17}};
     auto mirrored = [](std::vector<std::pair<double, double>> points) {
         for (auto &[x, y] : points)
             x = 2 * kAxis - x;
@@ -621,8 +692,10 @@ void drawWings(const Painter &p)
     p.polygon(leftCoverts, FeatherLight);
     p.polygon(mirrored(leftCoverts), FeatherLight);
     // Dark lines between the flight feathers.
-    for (auto [x0, y0, x1, y1] : {std::array{11.0, 5.0, 22.0, 9.0}, {13.0, 9.0, 24.0, 12.0},
-                                  {17.0, 12.0, 27.0, 14.0}, {23.0, 15.0, 31.0, 16.0}})
+    for (auto [x0, y0, x1, y1] : {std::array{11.0, 5.0, 22.0, 9.0},
+                                  {13.0, 9.0, 24.0, 12.0},
+                                  {17.0, 12.0, 27.0, 14.0},
+                                  {23.0, 15.0, 31.0, 16.0}})
         featherLine(p, x0, y0, x1, y1);
 }
 
@@ -632,10 +705,10 @@ void drawBody(const Painter &p)
     p.polygon({{45, 21}, {42, 27}, {54, 27}, {51, 21}}, HeadWhite);
     p.ellipse(kAxis, 15, 4.5, 8, FeatherDark);
     p.ellipse(kAxis, 14, 3, 6, Feather);
-    p.fill(45, 23, 47, 24, Beak);                // legs
+    p.fill(45, 23, 47, 24, Beak); // legs
     p.fill(50, 23, 52, 24, Beak);
     p.ellipse(kAxis, 5.5, 3.2, 3.2, HeadWhite);
-    p.fill(47, 5, 48, 6, Night);                 // eye
+    p.fill(47, 5, 48, 6, Night); // eye
     // At 96 dpi a bar of three pixels and one under its end; larger, a hook.
     p.polygon({{49, 6}, {51, 6}, {52, 6.6}, {52.2, 7.6}, {51.8, 8.2}, {51, 7.2}, {49, 7}}, Beak);
 }
@@ -672,7 +745,8 @@ void drawLettering(const Painter &p)
                     const int y0 = letterRowTop(p, top, row);
                     const int y1 = letterRowTop(p, top, row + 1) - 1;
                     if (pass == 0)
-                        p.canvas.rect(x0 + shadow, y0 + shadow, x1 + shadow, y1 + shadow, GoldShadow);
+                        p.canvas.rect(x0 + shadow, y0 + shadow, x1 + shadow, y1 + shadow,
+                                      GoldShadow);
                     else
                         p.canvas.rect(x0, y0, x1, y1, row < 2 ? GoldLight : Gold);
                 }
@@ -691,7 +765,8 @@ void roundCorners(Canvas &pic, double scale)
             const double dx = r - (x + 0.5), dy = r - (y + 0.5);
             if (dx * dx + dy * dy <= r * r)
                 continue;
-            for (auto [fx, fy] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
+            for (auto [fx, fy] :
+                 {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
                 pic.set(fx ? pic.width - 1 - x : x, fy ? pic.height - 1 - y : y, Transparent);
         }
 }
@@ -763,16 +838,26 @@ std::string lzw(const std::vector<std::uint8_t> &indices)
 std::string encodeGif(const Canvas &pic)
 {
     std::string out = "GIF89a";
-    put16(out, unsigned(pic.width)); put16(out, unsigned(pic.height));
-    out += char(0xf7);                    // global palette, 8 bits, 256 entries
-    out += char(Night); out += char(0);   // background index, no aspect ratio
+    put16(out, unsigned(pic.width));
+    put16(out, unsigned(pic.height));
+    out += char(0xf7); // global palette, 8 bits, 256 entries
+    out += char(Night);
+    out += char(0); // background index, no aspect ratio
     for (const Rgb &c : picturePalette()) {
-        out += char(c.r); out += char(c.g); out += char(c.b);
+        out += char(c.r);
+        out += char(c.g);
+        out += char(c.b);
     }
-    out += "\x21\xf9\x04";                // graphic control: transparent index, no delay
-    out += char(0x01); put16(out, 0); out += char(Transparent); out += char(0);
-    out += char(0x2c);                    // the one image, whole screen, not interlaced
-    put16(out, 0); put16(out, 0); put16(out, unsigned(pic.width)); put16(out, unsigned(pic.height));
+    out += "\x21\xf9\x04"; // graphic control: transparent index, no delay
+    out += char(0x01);
+    put16(out, 0);
+    out += char(Transparent);
+    out += char(0);
+    out += char(0x2c); // the one image, whole screen, not interlaced
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, unsigned(pic.width));
+    put16(out, unsigned(pic.height));
     out += char(0);
     out += lzw(pic.pixels);
     out += char(0x3b);
@@ -788,10 +873,20 @@ std::string encodeBmp(const Canvas &pic)
 {
     const unsigned headers = 14 + 40, pixelBytes = unsigned(pic.width * pic.height * 4);
     std::string out = "BM";
-    put32(out, headers + pixelBytes); put32(out, 0); put32(out, headers);
-    put32(out, 40); put32(out, unsigned(pic.width)); put32(out, unsigned(pic.height));
-    put16(out, 1); put16(out, 32); put32(out, 0); put32(out, pixelBytes); // BI_RGB
-    put32(out, 0); put32(out, 0); put32(out, 0); put32(out, 0);
+    put32(out, headers + pixelBytes);
+    put32(out, 0);
+    put32(out, headers);
+    put32(out, 40);
+    put32(out, unsigned(pic.width));
+    put32(out, unsigned(pic.height));
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 0);
+    put32(out, pixelBytes); // BI_RGB
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
     const auto palette = picturePalette();
     for (int y = pic.height - 1; y >= 0; --y)
         for (int x = 0; x < pic.width; ++x) {
@@ -800,7 +895,10 @@ std::string encodeBmp(const Canvas &pic)
             if (i == Transparent)
                 out += std::string(4, '\0');
             else {
-                out += char(c.b); out += char(c.g); out += char(c.r); out += char(0xff);
+                out += char(c.b);
+                out += char(c.g);
+                out += char(c.r);
+                out += char(0xff);
             }
         }
     return out;
@@ -830,12 +928,15 @@ int main(int argc, char **argv)
     }
     const Canvas icon = drawIcon();
     const std::string image = encodeIconImage(icon);
-    bool written = write(dir / "vardosa.ico", encodeIco(image)) && write(dir / "icon-image.bin", image)
+    bool written = write(dir / "vardosa.ico", encodeIco(image))
+                   && write(dir / "icon-image.bin", image)
                    && write(dir / "icon-group.bin", encodeIconGroup(image))
                    && write(dir / "vardosa.svg", encodeIconSvg());
     // The desktop icon at the sizes of the desktop themes' folders.
     for (int size : kDesktopIconSizes)
-        written = written && write(dir / ("vardosa-" + std::to_string(size) + ".png"), encodePng(drawIconAt(size)));
+        written = written
+                  && write(dir / ("vardosa-" + std::to_string(size) + ".png"),
+                           encodePng(drawIconAt(size)));
     // The picture for 96, 144 and 192 dpi, named as Qt names device-pixel ratios.
     for (auto [scale, suffix] : {std::pair{1.0, ""}, {1.5, "@1.5x"}, {2.0, "@2x"}}) {
         const Canvas picture = drawPicture(scale);

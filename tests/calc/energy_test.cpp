@@ -39,8 +39,8 @@ struct EnergyRow
 
 void PrintTo(const EnergyRow &row, std::ostream *os)
 {
-    *os << row.tag << ": v=" << floatBits(row.velocity) << " w=" << floatBits(row.weight)
-        << " -> " << (row.good ? floatBits(row.energy) : std::string("Overflow"));
+    *os << row.tag << ": v=" << floatBits(row.velocity) << " w=" << floatBits(row.weight) << " -> "
+        << (row.good ? floatBits(row.energy) : std::string("Overflow"));
 }
 
 const EnergyRow kEnergyRows[] = {
@@ -60,8 +60,7 @@ const EnergyRow kEnergyRows[] = {
 };
 
 class Energy : public testing::TestWithParam<EnergyRow>
-{
-};
+{};
 
 TEST_P(Energy, InKilogramMetres)
 {

@@ -46,12 +46,12 @@ QString describe(const Notation &n)
     return QStringLiteral("point %1 group %2 minus %3 plus %4 exponent %5")
                .arg(units(n.point), units(n.group), units(n.minus), units(n.plus),
                     units(n.exponent))
-        + QStringLiteral(" zero %1 grouping %2;%3 from %4")
-              .arg(QString::number(unsigned(n.zero), 16), QString::number(n.least),
-                   QString::number(n.higher), QString::number(n.top))
-        + (n.acceptsGroups ? QStringLiteral(" accepts groups") : QStringLiteral(" rejects groups"));
+           + QStringLiteral(" zero %1 grouping %2;%3 from %4")
+                 .arg(QString::number(unsigned(n.zero), 16), QString::number(n.least),
+                      QString::number(n.higher), QString::number(n.top))
+           + (n.acceptsGroups ? QStringLiteral(" accepts groups")
+                              : QStringLiteral(" rejects groups"));
 }
-
 
 struct Parsed
 {
@@ -151,14 +151,21 @@ void TestNotationQt::userConversionsFollowTheDefaultLocale_data()
     QTest::addColumn<QString>("formatted"); // the value written back, when good
 
     // In this order: each row's locale differs from the row before.
-    QTest::newRow("C 0.5") << "C" << "0.5" << true << 0.5f << "0.5";
-    QTest::newRow("it_IT 1.000,5") << "it_IT" << "1.000,5" << true << 1000.5f << "1000,5";
-    QTest::newRow("C 1,000.5") << "C" << "1,000.5" << true << 1000.5f << "1000.5";
-    QTest::newRow("it_IT 0.5 is a broken group") << "it_IT" << "0.5" << false << 0.0f << "";
-    QTest::newRow("sv_SE \u22121,5") << "sv_SE" << "\u22121,5" << true << -1.5f << "\u22121,5";
-    QTest::newRow("ar_EG \u0661\u066b\u0665") << "ar_EG" << "\u0661\u066b\u0665" << true << 1.5f
-                                              << "\u0661\u066b\u0665";
-    QTest::newRow("C 1.5") << "C" << "1.5" << true << 1.5f << "1.5";
+    QTest::newRow("C 0.5") << "C"
+                           << "0.5" << true << 0.5f << "0.5";
+    QTest::newRow("it_IT 1.000,5") << "it_IT"
+                                   << "1.000,5" << true << 1000.5f << "1000,5";
+    QTest::newRow("C 1,000.5") << "C"
+                               << "1,000.5" << true << 1000.5f << "1000.5";
+    QTest::newRow("it_IT 0.5 is a broken group") << "it_IT"
+                                                 << "0.5" << false << 0.0f << "";
+    QTest::newRow("sv_SE \u22121,5") << "sv_SE"
+                                     << "\u22121,5" << true << -1.5f << "\u22121,5";
+    QTest::newRow("ar_EG \u0661\u066b\u0665")
+        << "ar_EG"
+        << "\u0661\u066b\u0665" << true << 1.5f << "\u0661\u066b\u0665";
+    QTest::newRow("C 1.5") << "C"
+                           << "1.5" << true << 1.5f << "1.5";
 }
 
 void TestNotationQt::userConversionsFollowTheDefaultLocale()
@@ -244,8 +251,9 @@ void TestNotationQt::readsWhatQtReads()
     for (const QLocale &locale : all) {
         QLocale::setDefault(locale);
         const QString symbols = locale.decimalPoint() + locale.groupSeparator()
-            + locale.negativeSign() + locale.positiveSign() + locale.exponential()
-            + locale.zeroDigit() + QStringLiteral(" .,'e+-5i");
+                                + locale.negativeSign() + locale.positiveSign()
+                                + locale.exponential() + locale.zeroDigit()
+                                + QStringLiteral(" .,'e+-5i");
         for (int i = 0; i < 60; ++i) {
             const double magnitude = std::pow(10.0, random.bounded(100.0) - 50.0);
             const double d = random.bounded(2) ? -magnitude : magnitude;
@@ -266,14 +274,16 @@ void TestNotationQt::readsWhatQtReads()
             if (ok && std::isnan(qt)) {
                 QVERIFY2(!mine.value && mine.kind == Kind::NotANumber, qPrintable(where));
             } else if (ok && (std::isinf(qt) || std::abs(qt) > FLT_MAX)) {
-                // Qt's double may round below the threshold the text is above: the exact text decides.
+                // Qt's double may round below the threshold the text is above: the exact text
+                // decides.
                 QVERIFY2(!mine.value || std::abs(*mine.value) == FLT_MAX, qPrintable(where));
             } else if (ok) {
                 QVERIFY2(mine.value, qPrintable(where));
                 const float once = *mine.value;
                 const float twice = float(qt);
                 // Two roundings may differ from one only at a tie of the double.
-                QVERIFY2(once == twice || std::abs(double(once) - qt) == std::abs(double(twice) - qt),
+                QVERIFY2(once == twice
+                             || std::abs(double(once) - qt) == std::abs(double(twice) - qt),
                          qPrintable(where + u' ' + bitsOf(once) + u' ' + bitsOf(twice)));
                 ++accepted;
             } else if (std::isinf(qt)) {
@@ -308,12 +318,12 @@ void TestNotationQt::trimsWhatQtTrims()
             noteMismatch(wronglyKept, keptCount, c);
     }
     QVERIFY(spaces > 20); // Qt's classes are there to compare with
-    QVERIFY2(trimmedCount == 0,
-             qPrintable(QStringLiteral("%1 trimmed but no space to Qt: %2")
-                            .arg(trimmedCount).arg(wronglyTrimmed.join(u' '))));
-    QVERIFY2(keptCount == 0,
-             qPrintable(QStringLiteral("%1 spaces to Qt but not trimmed: %2")
-                            .arg(keptCount).arg(wronglyKept.join(u' '))));
+    QVERIFY2(trimmedCount == 0, qPrintable(QStringLiteral("%1 trimmed but no space to Qt: %2")
+                                               .arg(trimmedCount)
+                                               .arg(wronglyTrimmed.join(u' '))));
+    QVERIFY2(keptCount == 0, qPrintable(QStringLiteral("%1 spaces to Qt but not trimmed: %2")
+                                            .arg(keptCount)
+                                            .arg(wronglyKept.join(u' '))));
 }
 
 // A quoted text shows control and format characters, and line and paragraph
@@ -348,15 +358,16 @@ void TestNotationQt::quoteMarksWhatQtCallsControls()
         }
     }
     QVERIFY(controls > 100); // Qt's categories are there to compare with
-    QVERIFY2(markedCount == 0,
-             qPrintable(QStringLiteral("%1 marked but no control to Qt: %2")
-                            .arg(markedCount).arg(wronglyMarked.join(u' '))));
-    QVERIFY2(keptCount == 0,
-             qPrintable(QStringLiteral("%1 controls to Qt but kept: %2")
-                            .arg(keptCount).arg(wronglyKept.join(u' '))));
+    QVERIFY2(markedCount == 0, qPrintable(QStringLiteral("%1 marked but no control to Qt: %2")
+                                              .arg(markedCount)
+                                              .arg(wronglyMarked.join(u' '))));
+    QVERIFY2(keptCount == 0, qPrintable(QStringLiteral("%1 controls to Qt but kept: %2")
+                                            .arg(keptCount)
+                                            .arg(wronglyKept.join(u' '))));
     QVERIFY2(otherCount == 0,
              qPrintable(QStringLiteral("%1 quoted neither as they are nor as U+FFFD: %2")
-                            .arg(otherCount).arg(otherwise.join(u' '))));
+                            .arg(otherCount)
+                            .arg(otherwise.join(u' '))));
 }
 
 QTEST_GUILESS_MAIN(TestNotationQt)

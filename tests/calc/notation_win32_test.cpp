@@ -23,9 +23,16 @@ namespace {
 
 // Before Windows 10 the Swiss German group separator was the typewriter
 // apostrophe; newer Windows (and Wine) use U+2019 as Qt does.
-const Notation de_CH_olderWindows{.point = u".", .group = u"'", .minus = u"-", .plus = u"+",
-                                  .exponent = u"E", .zero = U'0',
-                                  .least = 3, .higher = 3, .top = 1, .acceptsGroups = true};
+const Notation de_CH_olderWindows{.point = u".",
+                                  .group = u"'",
+                                  .minus = u"-",
+                                  .plus = u"+",
+                                  .exponent = u"E",
+                                  .zero = U'0',
+                                  .least = 3,
+                                  .higher = 3,
+                                  .top = 1,
+                                  .acceptsGroups = true};
 
 // Hindi as Windows has it: LOCALE_SGROUPING "3;2;0", and Latin digits, since
 // LOCALE_IDIGITSUBSTITUTION is 1 (no substitution) although LOCALE_SNATIVEDIGITS
@@ -50,9 +57,9 @@ std::string describe(const Notation &n)
     char zero[16];
     std::snprintf(zero, sizeof zero, "%x", unsigned(n.zero));
     return "point " + units(n.point) + " group " + units(n.group) + " minus " + units(n.minus)
-        + " plus " + units(n.plus) + " exponent " + units(n.exponent) + " zero " + zero
-        + " grouping " + std::to_string(n.least) + ";" + std::to_string(n.higher) + " from "
-        + std::to_string(n.top) + (n.acceptsGroups ? " accepts groups" : " rejects groups");
+           + " plus " + units(n.plus) + " exponent " + units(n.exponent) + " zero " + zero
+           + " grouping " + std::to_string(n.least) + ";" + std::to_string(n.higher) + " from "
+           + std::to_string(n.top) + (n.acceptsGroups ? " accepts groups" : " rejects groups");
 }
 
 struct LocaleRow
@@ -73,8 +80,7 @@ const LocaleRow kLocaleRows[] = {
 };
 
 class LocaleNotation : public testing::TestWithParam<LocaleRow>
-{
-};
+{};
 
 TEST_P(LocaleNotation, IsTheLocaleData)
 {

@@ -170,8 +170,8 @@ std::vector<ParseRow> parseRows()
         bad("C_minus_INF", C, u"-INF", Kind::Overflow),
         bad("C_plus_Inf", C, u"+Inf", Kind::Overflow),
         bad("C_infinity_spelt_out", C, u"infinity", Kind::NotANumber),
-        bad("C_halfway_to_2_128_rounds_to_infinity", C,
-            u"340282356779733661637539395458142568448", Kind::Overflow),
+        bad("C_halfway_to_2_128_rounds_to_infinity", C, u"340282356779733661637539395458142568448",
+            Kind::Overflow),
         bad("C_1e39", C, u"1e39", Kind::Overflow),
         bad("C_minus_1e39", C, u"-1e39", Kind::Overflow),
         bad("C_beyond_double_range", C, u"1e400", Kind::Overflow),
@@ -208,8 +208,7 @@ std::vector<ParseRow> parseRows()
         bad("ar_EG_latin_point_is_no_point", ar_EG, u"2.5", Kind::NotANumber),
         // Its signs are two characters each: no single character, NUL included, stands for one.
         bad("ar_EG_NUL_is_no_sign", ar_EG, std::u16string{u'\0', u'5'}, Kind::NotANumber),
-        bad("sv_SE_NUL_is_no_exponent", sv_SE, std::u16string{u'1', u'\0', u'5'},
-            Kind::NotANumber),
+        bad("sv_SE_NUL_is_no_exponent", sv_SE, std::u16string{u'1', u'\0', u'5'}, Kind::NotANumber),
 
         // Hindi groups as Indian English does: three digits at the right, then pairs.
         good("hi_IN_four_digits_grouped", hi_IN, u"1,234", 1234.0f),
@@ -226,8 +225,7 @@ std::vector<ParseRow> parseRows()
 }
 
 class Parse : public testing::TestWithParam<ParseRow>
-{
-};
+{};
 
 TEST_P(Parse, ReadsTheNotation)
 {
@@ -288,8 +286,7 @@ std::vector<FormatRow> formatRows()
 }
 
 class Format : public testing::TestWithParam<FormatRow>
-{
-};
+{};
 
 TEST_P(Format, WritesTheNotation)
 {
@@ -333,8 +330,7 @@ struct RoundTripRow
 void PrintTo(const RoundTripRow &row, std::ostream *os) { *os << row.tag; }
 
 class RoundTrip : public testing::TestWithParam<RoundTripRow>
-{
-};
+{};
 
 TEST_P(RoundTrip, ReadsBackTheSameBits)
 {
@@ -342,7 +338,8 @@ TEST_P(RoundTrip, ReadsBackTheSameBits)
     for (float x : sampleFloats(300000, 20261218)) {
         const std::u16string text = calc::formatNumber(x, notation);
         const Parsed back = tryParse(text, notation);
-        if (!back.value || std::bit_cast<std::uint32_t>(*back.value) != std::bit_cast<std::uint32_t>(x))
+        if (!back.value
+            || std::bit_cast<std::uint32_t>(*back.value) != std::bit_cast<std::uint32_t>(x))
             FAIL() << floatBits(x) << " written " << escaped(text) << " read back as "
                    << (back.value ? floatBits(*back.value) : kindName(back.kind));
     }
@@ -376,13 +373,15 @@ std::vector<FailureRow> failureRows()
 {
     return {
         {"empty", notations::it_IT, u"", Kind::NotANumber, u"Il campo \u00e8 vuoto."},
-        {"letters", notations::it_IT, u"abc", Kind::NotANumber, u"Il testo \u201cabc\u201d non \u00e8 un numero."},
+        {"letters", notations::it_IT, u"abc", Kind::NotANumber,
+         u"Il testo \u201cabc\u201d non \u00e8 un numero."},
         {"overflow", notations::it_IT, u"1e39", Kind::Overflow,
          u"Il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei numeri rappresentabili, "
          u"da -3,4028235E+38 a 3,4028235E+38."},
-        {"line_breaks_and_bidi_controls_shown_as_marks", notations::it_IT, u"1\n2\u202e3", Kind::NotANumber,
-         u"Il testo \u201c1\ufffd2\ufffd3\u201d non \u00e8 un numero."},
-        {"a_megabyte_is_shortened", notations::it_IT, std::u16string(1 << 20, u'x'), Kind::NotANumber,
+        {"line_breaks_and_bidi_controls_shown_as_marks", notations::it_IT, u"1\n2\u202e3",
+         Kind::NotANumber, u"Il testo \u201c1\ufffd2\ufffd3\u201d non \u00e8 un numero."},
+        {"a_megabyte_is_shortened", notations::it_IT, std::u16string(1 << 20, u'x'),
+         Kind::NotANumber,
          u"Il testo \u201c" + std::u16string(30, u'x')
              + u"\u2026 (1048576 caratteri)\u201d non \u00e8 un numero."},
         {"shortened_before_a_surrogate_pair_not_inside_it", notations::it_IT,
@@ -405,8 +404,7 @@ std::vector<FailureRow> failureRows()
 }
 
 class Failure : public testing::TestWithParam<FailureRow>
-{
-};
+{};
 
 TEST_P(Failure, IsDescribed)
 {
@@ -433,8 +431,7 @@ struct WhatRow
 void PrintTo(const WhatRow &row, std::ostream *os) { *os << row.tag << ": " << escaped(row.text); }
 
 class FailureWhat : public testing::TestWithParam<WhatRow>
-{
-};
+{};
 
 TEST_P(FailureWhat, IsTheDescriptionInUtf8)
 {
@@ -449,17 +446,20 @@ TEST_P(FailureWhat, IsTheDescriptionInUtf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FailureWhat,
-    testing::Values(
-        WhatRow{"empty", u"", "Il campo \xc3\xa8 vuoto."},
-        WhatRow{"quotes_and_accent", u"abc",
-                "Il testo \xe2\x80\x9c" "abc\xe2\x80\x9d non \xc3\xa8 un numero."},
-        WhatRow{"pair_as_four_bytes", u"1\U0001F600",
-                "Il testo \xe2\x80\x9c" "1\xf0\x9f\x98\x80\xe2\x80\x9d non \xc3\xa8 un numero."},
-        WhatRow{"lone_surrogate_as_replacement", u"1\xd800",
-                "Il testo \xe2\x80\x9c" "1\xef\xbf\xbd\xe2\x80\x9d non \xc3\xa8 un numero."},
-        WhatRow{"shortened_with_an_ellipsis", std::u16string(41, u'x'),
-                "Il testo \xe2\x80\x9c" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xe2\x80\xa6 (41 caratteri)"
-                "\xe2\x80\x9d non \xc3\xa8 un numero."}),
+    testing::Values(WhatRow{"empty", u"", "Il campo \xc3\xa8 vuoto."},
+                    WhatRow{"quotes_and_accent", u"abc",
+                            "Il testo \xe2\x80\x9c"
+                            "abc\xe2\x80\x9d non \xc3\xa8 un numero."},
+                    WhatRow{"pair_as_four_bytes", u"1\U0001F600",
+                            "Il testo \xe2\x80\x9c"
+                            "1\xf0\x9f\x98\x80\xe2\x80\x9d non \xc3\xa8 un numero."},
+                    WhatRow{"lone_surrogate_as_replacement", u"1\xd800",
+                            "Il testo \xe2\x80\x9c"
+                            "1\xef\xbf\xbd\xe2\x80\x9d non \xc3\xa8 un numero."},
+                    WhatRow{"shortened_with_an_ellipsis", std::u16string(41, u'x'),
+                            "Il testo \xe2\x80\x9c"
+                            "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xe2\x80\xa6 (41 caratteri)"
+                            "\xe2\x80\x9d non \xc3\xa8 un numero."}),
     ByTag());
 
 } // namespace

@@ -44,8 +44,7 @@ struct ToUtf8Row
 void PrintTo(const ToUtf8Row &row, std::ostream *os) { *os << row.tag; }
 
 class ToUtf8 : public testing::TestWithParam<ToUtf8Row>
-{
-};
+{};
 
 TEST_P(ToUtf8, Encodes)
 {
@@ -56,14 +55,17 @@ TEST_P(ToUtf8, Encodes)
 INSTANTIATE_TEST_SUITE_P(
     Rows, ToUtf8,
     testing::Values(
-        ToUtf8Row{"empty", u"", ""},
-        ToUtf8Row{"ascii", u"Kgm.", "Kgm."},
+        ToUtf8Row{"empty", u"", ""}, ToUtf8Row{"ascii", u"Kgm.", "Kgm."},
         ToUtf8Row{"nul_kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
         ToUtf8Row{"two_bytes", u"\u00e8\u07ff", "\xc3\xa8\xdf\xbf"},
         ToUtf8Row{"three_bytes", u"\u0800\u201c\uffff", "\xe0\xa0\x80\xe2\x80\x9c\xef\xbf\xbf"},
         ToUtf8Row{"pair_four_bytes", u"\U0001F600", "\xf0\x9f\x98\x80"},
         ToUtf8Row{"highest_pair", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
-        ToUtf8Row{"lone_high", u"a\xd800" u"b", "a\xef\xbf\xbd" "b"},
+        ToUtf8Row{"lone_high",
+                  u"a\xd800"
+                  u"b",
+                  "a\xef\xbf\xbd"
+                  "b"},
         ToUtf8Row{"lone_low", u"\xdc00", "\xef\xbf\xbd"},
         ToUtf8Row{"high_at_end", u"1\xdbff", "1\xef\xbf\xbd"},
         ToUtf8Row{"low_before_high_is_two_lone", u"\xdc00\xd800", "\xef\xbf\xbd\xef\xbf\xbd"},
@@ -82,8 +84,7 @@ struct ToUtf16Row
 void PrintTo(const ToUtf16Row &row, std::ostream *os) { *os << row.tag; }
 
 class ToUtf16 : public testing::TestWithParam<ToUtf16Row>
-{
-};
+{};
 
 TEST_P(ToUtf16, Decodes)
 {
@@ -95,23 +96,33 @@ TEST_P(ToUtf16, Decodes)
 // continue it; that byte starts afresh.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ToUtf16,
-    testing::Values(
-        ToUtf16Row{"empty", "", u""},
-        ToUtf16Row{"ascii", "CALCOLA", u"CALCOLA"},
-        ToUtf16Row{"italian", "velocit\xc3\xa0 \xe2\x80\x9c" "1\xe2\x80\x9d", u"velocit\u00e0 \u201c1\u201d"},
-        ToUtf16Row{"four_bytes_to_a_pair", "\xf0\x9f\x98\x80", u"\xd83d\xde00"},
-        ToUtf16Row{"highest", "\xf4\x8f\xbf\xbf", u"\xdbff\xdfff"},
-        ToUtf16Row{"lone_continuation", "a\x80" "b", u"a\ufffd" "b"},
-        ToUtf16Row{"invalid_leads", "\xc0\xc1\xf5\xff", u"\ufffd\ufffd\ufffd\ufffd"},
-        ToUtf16Row{"overlong_two_bytes", "\xc0\xaf", u"\ufffd\ufffd"},
-        ToUtf16Row{"overlong_three_bytes", "\xe0\x80\xaf", u"\ufffd\ufffd\ufffd"},
-        ToUtf16Row{"overlong_four_bytes", "\xf0\x8f\xbf\xbf", u"\ufffd\ufffd\ufffd\ufffd"},
-        ToUtf16Row{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
-        ToUtf16Row{"beyond_10ffff", "\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
-        ToUtf16Row{"truncated_at_end", "1\xe2\x80", u"1\ufffd"},
-        ToUtf16Row{"truncated_four_bytes_at_end", "\xf0\x9f\x98", u"\ufffd"},
-        ToUtf16Row{"truncated_before_ascii", "\xe2\x80" "1", u"\ufffd" "1"},
-        ToUtf16Row{"truncated_before_a_lead", "\xf0\x9f\xc3\xa8", u"\ufffd\u00e8"}),
+    testing::Values(ToUtf16Row{"empty", "", u""}, ToUtf16Row{"ascii", "CALCOLA", u"CALCOLA"},
+                    ToUtf16Row{"italian",
+                               "velocit\xc3\xa0 \xe2\x80\x9c"
+                               "1\xe2\x80\x9d",
+                               u"velocit\u00e0 \u201c1\u201d"},
+                    ToUtf16Row{"four_bytes_to_a_pair", "\xf0\x9f\x98\x80", u"\xd83d\xde00"},
+                    ToUtf16Row{"highest", "\xf4\x8f\xbf\xbf", u"\xdbff\xdfff"},
+                    ToUtf16Row{"lone_continuation",
+                               "a\x80"
+                               "b",
+                               u"a\ufffd"
+                               "b"},
+                    ToUtf16Row{"invalid_leads", "\xc0\xc1\xf5\xff", u"\ufffd\ufffd\ufffd\ufffd"},
+                    ToUtf16Row{"overlong_two_bytes", "\xc0\xaf", u"\ufffd\ufffd"},
+                    ToUtf16Row{"overlong_three_bytes", "\xe0\x80\xaf", u"\ufffd\ufffd\ufffd"},
+                    ToUtf16Row{"overlong_four_bytes", "\xf0\x8f\xbf\xbf",
+                               u"\ufffd\ufffd\ufffd\ufffd"},
+                    ToUtf16Row{"encoded_surrogate", "\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
+                    ToUtf16Row{"beyond_10ffff", "\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
+                    ToUtf16Row{"truncated_at_end", "1\xe2\x80", u"1\ufffd"},
+                    ToUtf16Row{"truncated_four_bytes_at_end", "\xf0\x9f\x98", u"\ufffd"},
+                    ToUtf16Row{"truncated_before_ascii",
+                               "\xe2\x80"
+                               "1",
+                               u"\ufffd"
+                               "1"},
+                    ToUtf16Row{"truncated_before_a_lead", "\xf0\x9f\xc3\xa8", u"\ufffd\u00e8"}),
     [](const testing::TestParamInfo<ToUtf16Row> &info) { return info.param.tag; });
 
 // --------------------------------------------------------- code points
@@ -128,8 +139,7 @@ struct CodePointRow
 void PrintTo(const CodePointRow &row, std::ostream *os) { *os << row.tag; }
 
 class CodePointAt : public testing::TestWithParam<CodePointRow>
-{
-};
+{};
 
 TEST_P(CodePointAt, ReadsAndAdvances)
 {
@@ -142,9 +152,15 @@ TEST_P(CodePointAt, ReadsAndAdvances)
 INSTANTIATE_TEST_SUITE_P(
     Rows, CodePointAt,
     testing::Values(CodePointRow{"bmp", u"a\u00e8", 1, 0xe8, 2},
-                    CodePointRow{"pair", u"1\xd83d\xde00" u"2", 1, 0x1f600, 3},
+                    CodePointRow{"pair",
+                                 u"1\xd83d\xde00"
+                                 u"2",
+                                 1, 0x1f600, 3},
                     CodePointRow{"lowest_pair", u"\xd800\xdc00", 0, 0x10000, 2},
-                    CodePointRow{"lone_high_before_text", u"\xd800" u"a", 0, 0xd800, 1},
+                    CodePointRow{"lone_high_before_text",
+                                 u"\xd800"
+                                 u"a",
+                                 0, 0xd800, 1},
                     CodePointRow{"lone_high_at_end", u"a\xd800", 1, 0xd800, 2},
                     CodePointRow{"low_of_a_pair_alone", u"\xd83d\xde00", 1, 0xde00, 2},
                     CodePointRow{"high_then_high", u"\xd83d\xd83d\xde00", 0, 0xd83d, 1}),
@@ -160,8 +176,7 @@ struct AppendRow
 void PrintTo(const AppendRow &row, std::ostream *os) { *os << row.tag; }
 
 class AppendCodePoint : public testing::TestWithParam<AppendRow>
-{
-};
+{};
 
 TEST_P(AppendCodePoint, Writes)
 {
@@ -171,17 +186,18 @@ TEST_P(AppendCodePoint, Writes)
     EXPECT_EQ(hex(out), hex(u"x" + row.units));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, AppendCodePoint,
-    testing::Values(AppendRow{"ascii", U'7', u"7"},
-                    AppendRow{"bmp_digit", U'\u0669', u"\u0669"},
-                    AppendRow{"highest_bmp", 0xffff, u"\xffff"},
-                    AppendRow{"lowest_pair", 0x10000, u"\xd800\xdc00"},
-                    AppendRow{"mathematical_digit", 0x1d7ce, u"\xd835\xdfce"},
-                    AppendRow{"highest_pair", 0x10ffff, u"\xdbff\xdfff"},
-                    AppendRow{"surrogate_as_one_unit", 0xd800, u"\xd800"},
-                    AppendRow{"beyond_unicode", 0x110000, u"\ufffd"}),
-    [](const testing::TestParamInfo<AppendRow> &info) { return info.param.tag; });
+INSTANTIATE_TEST_SUITE_P(Rows, AppendCodePoint,
+                         testing::Values(AppendRow{"ascii", U'7', u"7"},
+                                         AppendRow{"bmp_digit", U'\u0669', u"\u0669"},
+                                         AppendRow{"highest_bmp", 0xffff, u"\xffff"},
+                                         AppendRow{"lowest_pair", 0x10000, u"\xd800\xdc00"},
+                                         AppendRow{"mathematical_digit", 0x1d7ce, u"\xd835\xdfce"},
+                                         AppendRow{"highest_pair", 0x10ffff, u"\xdbff\xdfff"},
+                                         AppendRow{"surrogate_as_one_unit", 0xd800, u"\xd800"},
+                                         AppendRow{"beyond_unicode", 0x110000, u"\ufffd"}),
+                         [](const testing::TestParamInfo<AppendRow> &info) {
+                             return info.param.tag;
+                         });
 
 TEST(Surrogates, Classified)
 {

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         check(!std::strchr(failure.what(), '\n'), "a description of several lines");
         // Decoding and encoding again changes only malformed UTF-8.
         const std::string what = failure.what();
-        check(calc::utf::toUtf8(calc::utf::toUtf16(what)) == what, "a description in malformed UTF-8");
+        check(calc::utf::toUtf8(calc::utf::toUtf16(what)) == what,
+              "a description in malformed UTF-8");
     }
     return 0;
 }

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     }
     // Success: the display shows the energy of what was typed, and reads back.
     const float energy = calc::computeKgm(calc::parseNumber(velocity.toStdU16String()),
-                                         calc::parseNumber(weight.toStdU16String()));
+                                          calc::parseNumber(weight.toStdU16String()));
     check(display->text() == QString::fromStdU16String(calc::formatNumber(energy)),
           "the display shows another energy");
     return 0;

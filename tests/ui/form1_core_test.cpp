@@ -59,8 +59,7 @@ public:
     }
 
 private:
-    void failIfBroken(const std::string &name, calc::CalcFailure::Operation operation,
-                      ControlId id)
+    void failIfBroken(const std::string &name, calc::CalcFailure::Operation operation, ControlId id)
     {
         if (broken && broken->first == name)
             throw ui::controlAccessFailure(broken->second, id, operation);
@@ -93,8 +92,7 @@ TEST_F(Form1Core, aBadVelocityStopsBeforeTheWeightIsRead)
     view.texts["gradi1"] = u"abc";
     view.texts["centimetri2"] = u"0.5";
     ui::click(view);
-    EXPECT_EQ(view.log,
-              (std::vector<std::string>{"read gradi1", "message", "focus gradi1"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"read gradi1", "message", "focus gradi1"}));
 }
 
 TEST_F(Form1Core, theCommandThrowsWhatTheClickReports)
@@ -110,10 +108,8 @@ TEST_F(Form1Core, theCommandThrowsWhatTheClickReports)
     EXPECT_TRUE(view.messageText.empty()) << "the command itself shows nothing";
 }
 
-class Form1CoreFailure : public Form1Core,
-                         public ::testing::WithParamInterface<expected::Failure>
-{
-};
+class Form1CoreFailure : public Form1Core, public ::testing::WithParamInterface<expected::Failure>
+{};
 
 // Every failure is shown titled with the window's caption, the display keeps
 // its earlier result, and the field at fault (only it) then has the focus.
@@ -236,7 +232,7 @@ TEST(Form1Table, twipsGoToTheNearestPixelAtEveryDpi)
         int twips, dpi, pixels;
     };
     const Case cases[] = {
-        {1000, 96, 67}, {1455, 96, 97}, {7, 96, 0}, {8, 96, 1}, {1455, 144, 146},
+        {1000, 96, 67},   {1455, 96, 97},   {7, 96, 0},  {8, 96, 1},       {1455, 144, 146},
         {5205, 120, 434}, {3240, 192, 432}, {0, 144, 0}, {-1000, 96, -67},
     };
     for (const Case &c : cases)
@@ -292,8 +288,7 @@ struct FitCase
 };
 
 class Form1Fit : public ::testing::TestWithParam<FitCase>
-{
-};
+{};
 
 TEST_P(Form1Fit, isTheLargestQuarterPointThatFits)
 {
@@ -351,8 +346,8 @@ TEST(Form1Fit, insetAndDropKeepTheCentreOfAFullSizedResult)
 TEST(Form1Picture, isTheDrawnScaleAtOrAboveTheWindowsOwn)
 {
     const std::pair<double, int> cases[] = {
-        {96 / 96.0, 100}, {1.0, 100}, {120 / 96.0, 150}, {144 / 96.0, 150}, {1.75, 200},
-        {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},
+        {96 / 96.0, 100}, {1.0, 100},        {120 / 96.0, 150}, {144 / 96.0, 150},
+        {1.75, 200},      {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},
     };
     for (const auto &[scale, percent] : cases)
         EXPECT_EQ(ui::pictureScale(scale), percent) << "at a scale of " << scale;

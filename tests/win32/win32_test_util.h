@@ -25,7 +25,10 @@
 
 namespace win32test {
 
-inline std::wstring wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+inline std::wstring wide(std::u16string_view text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 inline std::string utf8(std::wstring_view text)
 {
@@ -57,7 +60,6 @@ inline std::string shown(std::wstring_view text)
     return quoted;
 }
 
-
 // The text of a window, of this process or another: WM_GETTEXT is
 // marshalled across processes, where GetWindowTextW would return only the
 // caption stored with the window, not what a control holds.
@@ -68,8 +70,8 @@ inline std::wstring textOf(HWND window)
         return L"<no answer>";
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, LPARAM(text.data()), SMTO_ABORTIFHUNG,
-                        5000, &copied);
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, LPARAM(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
     text.resize(copied);
     return text;
 }
@@ -95,9 +97,12 @@ inline std::wstring classOf(HWND window)
 inline const wchar_t *className(expected::Kind kind)
 {
     switch (kind) {
-    case expected::Kind::TextField: return L"Edit";
-    case expected::Kind::PushButton: return L"Button";
-    default: return L"Static";
+    case expected::Kind::TextField:
+        return L"Edit";
+    case expected::Kind::PushButton:
+        return L"Button";
+    default:
+        return L"Static";
     }
 }
 
@@ -168,7 +173,8 @@ inline std::optional<LONG> captionRoomBottom(const char *name)
 }
 
 // A control is where the table puts it, or a caption grown within its room.
-inline ::testing::AssertionResult inPlace(const expected::Control &c, const RECT &got, UINT dpi = 96)
+inline ::testing::AssertionResult inPlace(const expected::Control &c, const RECT &got,
+                                          UINT dpi = 96)
 {
     const RECT box = scaled(rectOf(c), dpi);
     if (EqualRect(&got, &box))
@@ -177,9 +183,9 @@ inline ::testing::AssertionResult inPlace(const expected::Control &c, const RECT
     if (room && got.left == box.left && got.top == box.top && got.right == box.right
         && got.bottom > box.bottom && got.bottom <= scaled({0, 0, 0, *room}, dpi).bottom)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << c.name << " is at " << describe(got) << ", not at "
-                                         << describe(box)
-                                         << (room ? " nor that box grown downwards within its room" : "");
+    return ::testing::AssertionFailure()
+           << c.name << " is at " << describe(got) << ", not at " << describe(box)
+           << (room ? " nor that box grown downwards within its room" : "");
 }
 
 // An edit control's selection; from another process only EM_GETSEL's return
@@ -194,7 +200,8 @@ inline std::pair<int, int> selectionOf(HWND edit)
 inline void select(HWND edit, int start, int end)
 {
     DWORD_PTR result;
-    SendMessageTimeoutW(edit, EM_SETSEL, WPARAM(start), LPARAM(end), SMTO_ABORTIFHUNG, 5000, &result);
+    SendMessageTimeoutW(edit, EM_SETSEL, WPARAM(start), LPARAM(end), SMTO_ABORTIFHUNG, 5000,
+                        &result);
 }
 
 // `text` onto the clipboard (null: the clipboard emptied), owned by
@@ -256,7 +263,9 @@ inline std::optional<MenuSeen> menuItems(HWND popup)
         GetMenuStringW(menu, UINT(i), text, 128, MF_BYPOSITION);
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
         seen.texts.push_back(text);
-        seen.enabled += (state & MF_SEPARATOR) ? '-' : (state & (MF_GRAYED | MF_DISABLED)) ? '0' : '1';
+        seen.enabled += (state & MF_SEPARATOR)                ? '-'
+                        : (state & (MF_GRAYED | MF_DISABLED)) ? '0'
+                                                              : '1';
     }
     return seen;
 }

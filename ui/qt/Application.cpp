@@ -19,7 +19,8 @@ bool installItalianTranslation(QTranslator &translator)
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator.load(QStringLiteral("qtbase_it"), dir)) {
         qWarning("VARDOSA: Qt's Italian translation (qtbase_it.qm) is not in %s; "
-                 "Qt's own texts will be in English", qPrintable(dir));
+                 "Qt's own texts will be in English",
+                 qPrintable(dir));
         return false;
     }
     QCoreApplication::installTranslator(&translator);

@@ -67,7 +67,8 @@ QWidget *makeField(const ControlRow &c, QWidget &window)
 {
     auto *field = new QLineEdit(toQString(c.text), &window);
     // QLineEdit truncates at 32767 characters unless told otherwise.
-    field->setMaxLength(form1Description().fieldMaxLength.value_or(std::numeric_limits<int>::max()));
+    field->setMaxLength(
+        form1Description().fieldMaxLength.value_or(std::numeric_limits<int>::max()));
     return field;
 }
 

@@ -50,7 +50,8 @@ void PictureBox::showDrawingForRatio()
     QPixmap picture(drawingFor(m_file, percent));
     if (picture.isNull()) {
         qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format plugin for "
-                 "it installed?", qPrintable(drawingFor(m_file, percent)));
+                 "it installed?",
+                 qPrintable(drawingFor(m_file, percent)));
         return;
     }
     picture.setDevicePixelRatio(percent / 100.0);

@@ -13,8 +13,8 @@
 namespace ui::qt {
 
 ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
-    : QLabel(parent), m_font(font), m_copy(new QAction(toQString(form1Description().copyItem), this)),
-      m_menu(new QMenu(this))
+    : QLabel(parent), m_font(font),
+      m_copy(new QAction(toQString(form1Description().copyItem), this)), m_menu(new QMenu(this))
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(wrapsText(row(ControlId::Result)));
@@ -34,10 +34,7 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     setResult(QString());
 }
 
-void ResultDisplay::contextMenuEvent(QContextMenuEvent *event)
-{
-    m_menu->exec(event->globalPos());
-}
+void ResultDisplay::contextMenuEvent(QContextMenuEvent *event) { m_menu->exec(event->globalPos()); }
 
 void ResultDisplay::openMenuFromKeyboard()
 {

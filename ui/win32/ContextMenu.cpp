@@ -36,7 +36,8 @@ void append(HMENU menu, UINT command, const wchar_t *text, bool enabled)
 
 UINT track(HMENU menu, HWND owner, POINT at)
 {
-    return UINT(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+    return UINT(TrackPopupMenuEx(menu,
+                                 TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
                                  at.x, at.y, owner, nullptr));
 }
 
@@ -50,7 +51,8 @@ EditState editState(HWND field)
 {
     const LONG style = GetWindowLongW(field, GWL_STYLE);
     DWORD start = 0, end = 0;
-    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     const DWORD length = DWORD(GetWindowTextLengthW(field));
     return {bool(style & ES_READONLY),
             bool(style & ES_PASSWORD),
@@ -72,7 +74,8 @@ struct EditItem
 constexpr EditItem kEditItems[] = {
     {Undo, L"&Annulla", WM_UNDO, [](const EditState &s) { return !s.readOnly && s.canUndo; }},
     {Command(0), nullptr, 0, nullptr},
-    {Cut, L"&Taglia", WM_CUT, [](const EditState &s) { return s.selection && !s.readOnly && !s.password; }},
+    {Cut, L"&Taglia", WM_CUT,
+     [](const EditState &s) { return s.selection && !s.readOnly && !s.password; }},
     {Copy, L"&Copia", WM_COPY, [](const EditState &s) { return s.selection && !s.password; }},
     {Paste, L"&Incolla", WM_PASTE, [](const EditState &s) { return !s.readOnly && s.canPaste; }},
     {Delete, L"&Elimina", WM_CLEAR, [](const EditState &s) { return s.selection && !s.readOnly; }},

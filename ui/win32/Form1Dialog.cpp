@@ -33,8 +33,7 @@ DWORD windowStyle()
 constexpr DWORD kWindowExStyle = 0;
 
 // resource.h numbers the controls' dialog IDs in the table's order.
-static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate)
-                  && IDC_PICTURE > IDCANCEL,
+static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate) && IDC_PICTURE > IDCANCEL,
               "one dialog ID per ControlId, in ControlId order, above IDOK and IDCANCEL");
 
 int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
@@ -231,17 +230,16 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     const ChildClass &kind = childClass(row);
     const std::wstring text(wide(row.text));
     const RECT r = scaledRect(row, m_dpi);
-    HWND window = CreateWindowExW(kind.exStyle, kind.name, text.c_str(),
-                                  WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top, width(r),
-                                  height(r), m_window,
-                                  reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
+                        r.left, r.top, width(r), height(r), m_window,
+                        reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module, nullptr);
     if (!window)
         throwLastError("CreateWindowExW");
     if (row.kind == ControlKind::TextField) {
         // 0: as long as the control allows.
-        SendMessageW(window, EM_SETLIMITTEXT,
-                     WPARAM(form1Description().fieldMaxLength.value_or(0)), 0);
+        SendMessageW(window, EM_SETLIMITTEXT, WPARAM(form1Description().fieldMaxLength.value_or(0)),
+                     0);
         if (!giveItalianEditMenu(window))
             throwLastError("SetWindowSubclass");
     }
@@ -299,9 +297,9 @@ void Form1Dialog::fitResultFont()
 void Form1Dialog::setIcons()
 {
     auto load = [&](int x, int y) {
-        return Icon(static_cast<HICON>(LoadImageW(m_module, MAKEINTRESOURCEW(IDI_VARDOSA),
-                                                  IMAGE_ICON, GetSystemMetricsForDpi(x, m_dpi),
-                                                  GetSystemMetricsForDpi(y, m_dpi), LR_DEFAULTCOLOR)));
+        return Icon(static_cast<HICON>(LoadImageW(
+            m_module, MAKEINTRESOURCEW(IDI_VARDOSA), IMAGE_ICON, GetSystemMetricsForDpi(x, m_dpi),
+            GetSystemMetricsForDpi(y, m_dpi), LR_DEFAULTCOLOR)));
     };
     Icon big = load(SM_CXICON, SM_CYICON);
     Icon small = load(SM_CXSMICON, SM_CYSMICON);
@@ -313,10 +311,12 @@ void Form1Dialog::setIcons()
     m_smallIcon = std::move(small);
 }
 
-LRESULT CALLBACK Form1Dialog::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Form1Dialog::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto *created = static_cast<Form1Dialog *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        auto *created =
+            static_cast<Form1Dialog *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
         created->m_window = window;
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(created));
     }
@@ -404,8 +404,7 @@ void Form1Dialog::onContextMenu(HWND target, LPARAM lParam)
         return;
     const std::wstring text = windowText(display);
     showCopyMenu(m_window, contextMenuPoint(display, lParam),
-                 std::wstring(wide(form1Description().copyItem)),
-                 text, canCopy(utf16(text)));
+                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)));
 }
 
 std::optional<ControlId> Form1Dialog::focusedControl() const

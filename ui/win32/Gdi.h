@@ -44,7 +44,11 @@ class ScreenDc
 {
 public:
     ScreenDc() : m_dc(GetDC(nullptr)) {}
-    ~ScreenDc() { if (m_dc) ReleaseDC(nullptr, m_dc); }
+    ~ScreenDc()
+    {
+        if (m_dc)
+            ReleaseDC(nullptr, m_dc);
+    }
     ScreenDc(const ScreenDc &) = delete;
     ScreenDc &operator=(const ScreenDc &) = delete;
     HDC get() const { return m_dc; }

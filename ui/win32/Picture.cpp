@@ -33,9 +33,9 @@ Picture loadPicture(HMODULE module, UINT dpi)
     Picture picture;
     picture.percent = pictureScale(double(dpi) / kBaseDpi);
     // A DIB section keeps the 32-bit pixels and their alpha as they are.
-    picture.bitmap.reset(static_cast<HBITMAP>(
-        LoadImageW(module, MAKEINTRESOURCEW(resourceFor(picture.percent)), IMAGE_BITMAP, 0, 0,
-                   LR_CREATEDIBSECTION)));
+    picture.bitmap.reset(
+        static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(resourceFor(picture.percent)),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     BITMAP info = {};
     if (!picture.bitmap || !GetObjectW(picture.bitmap.get(), sizeof info, &info))
         return {};

@@ -24,7 +24,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         // Only the window's creation throws out to here: nothing else to show it in.
         const std::wstring text(ui::win32::wide(ui::windowFailureMessage()));
         const std::wstring title(ui::win32::wide(ui::form1Description().caption));
-        MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | ui::win32::messageIcon(ui::kWindowFailureSeverity));
+        MessageBoxW(nullptr, text.c_str(), title.c_str(),
+                    MB_OK | ui::win32::messageIcon(ui::kWindowFailureSeverity));
         return 1;
     }
 }

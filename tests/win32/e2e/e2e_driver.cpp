@@ -120,7 +120,8 @@ void click(HWND window, bool right = false)
     RECT r;
     GetWindowRect(window, &r);
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN),
+              height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     INPUT in[3] = {};
     for (auto &i : in) {
@@ -229,8 +230,8 @@ std::wstring accessibleName(HWND window, HRESULT &hr)
 // The clipboard's owner on the driver's side: a message-only window.
 HWND clipboardOwner()
 {
-    static HWND owner = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        nullptr, nullptr);
+    static HWND owner =
+        CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     return owner;
 }
 
@@ -341,11 +342,13 @@ struct Program
     HWND waitForPopupMenu() const
     {
         HWND menu = nullptr;
-        waitFor([&] {
-            const auto open = menus();
-            menu = open.empty() ? nullptr : open.front();
-            return menu != nullptr;
-        }, 3000);
+        waitFor(
+            [&] {
+                const auto open = menus();
+                menu = open.empty() ? nullptr : open.front();
+                return menu != nullptr;
+            },
+            3000);
         return menu;
     }
     bool waitForNoPopupMenu() const
@@ -374,7 +377,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(started) << "VARDOSA.exe did not start or its window never showed all its controls";
+        ASSERT_TRUE(started)
+            << "VARDOSA.exe did not start or its window never showed all its controls";
         Program &p = *program;
         // Whatever an earlier test left open: a menu, the keyboard's menu
         // mode (F10 alone enters it), a message box.
@@ -454,7 +458,8 @@ bool Vardosa::started = false;
 TEST_F(Vardosa, RunsInTheLocaleItWasGiven)
 {
     ASSERT_TRUE(runNotation().has_value());
-    EXPECT_EQ(*runNotation(), runLocale == L"it" ? expected::Notation::Italian : expected::Notation::C);
+    EXPECT_EQ(*runNotation(),
+              runLocale == L"it" ? expected::Notation::Italian : expected::Notation::C);
 }
 
 TEST_F(Vardosa, IsTheVardosaWindowWithTheTableClientArea)
@@ -478,8 +483,7 @@ TEST_F(Vardosa, HasNoChildWindowBesidesTheControls)
 }
 
 class VardosaControl : public Vardosa, public ::testing::WithParamInterface<expected::Control>
-{
-};
+{};
 
 TEST_P(VardosaControl, IsAStandardControlAtItsPlaceWithItsText)
 {
@@ -525,7 +529,8 @@ TEST_F(Vardosa, EnterAndEscapeInAFieldRunNothing)
             key(VK_HOME);
             key(pressed);
             key(VK_END);
-            EXPECT_TRUE(waitFor([&] { return selectionOf(field) == std::make_pair(length, length); }, 3000));
+            EXPECT_TRUE(waitFor(
+                [&] { return selectionOf(field) == std::make_pair(length, length); }, 3000));
             EXPECT_EQ(strayBox(), std::nullopt);
             EXPECT_EQ(text("centimetri1"), L"");
             EXPECT_EQ(text("gradi1"), L"200");
@@ -534,9 +539,9 @@ TEST_F(Vardosa, EnterAndEscapeInAFieldRunNothing)
         }
 }
 
-class VardosaCalculation : public Vardosa, public ::testing::WithParamInterface<expected::Calculation>
-{
-};
+class VardosaCalculation : public Vardosa,
+                           public ::testing::WithParamInterface<expected::Calculation>
+{};
 
 // Typed, then Enter on CALCOLA reached by Tab; then a click on it, again.
 TEST_P(VardosaCalculation, EnterOnCalcolaAndAClickShowTheEnergy)
@@ -599,8 +604,7 @@ TEST_F(Vardosa, AfterAClickOnCalcolaEnterPressesIt)
 }
 
 class VardosaFailure : public Vardosa, public ::testing::WithParamInterface<expected::Failure>
-{
-};
+{};
 
 // A message box owned by the window, which it disables; once Enter has
 // closed the box, the field at fault has the focus with all its text
@@ -627,8 +631,9 @@ TEST_P(VardosaFailure, IsShownInABoxAndFocusesTheFieldAtFault)
     if (f.field) {
         HWND field = control(f.field);
         const int length = int(textOf(field).size());
-        EXPECT_TRUE(waitFor([&] { return focus() == field && selectionOf(field) == std::make_pair(0, length); },
-                            3000))
+        EXPECT_TRUE(waitFor(
+            [&] { return focus() == field && selectionOf(field) == std::make_pair(0, length); },
+            3000))
             << "the focus is on " << shown(textOf(focus())) << ", " << f.field << " has "
             << selectionOf(field).first << ".." << selectionOf(field).second << " selected";
         EXPECT_EQ(GetWindowLongW(button(), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
@@ -640,8 +645,8 @@ TEST_P(VardosaFailure, IsShownInABoxAndFocusesTheFieldAtFault)
         // then a moment for a wrong focus to show.
         waitFor([&] { return focus() == button(); }, 3000);
         idle(200);
-        EXPECT_EQ(focus(), button()) << "it is on " << shown(textOf(focus())) << " ("
-                                     << utf8(classOf(focus())) << ")";
+        EXPECT_EQ(focus(), button())
+            << "it is on " << shown(textOf(focus())) << " (" << utf8(classOf(focus())) << ")";
     }
     EXPECT_EQ(text("centimetri1"), L"7");
     EXPECT_EQ(text("gradi1"), wide(f.velocity));
@@ -671,8 +676,7 @@ constexpr ResultMenuCase kResultMenus[] = {
 };
 
 class VardosaResultMenu : public Vardosa, public ::testing::WithParamInterface<ResultMenuCase>
-{
-};
+{};
 
 TEST_P(VardosaResultMenu, CopiesTheWholeResultAndLeavesTheFocus)
 {
@@ -715,8 +719,7 @@ constexpr MenuKey kMenuKeys[] = {{"menu_key", VK_APPS, false}, {"Shift_F10", VK_
 class VardosaKeyboardMenu
     : public Vardosa,
       public ::testing::WithParamInterface<std::tuple<expected::KeyboardMenu, MenuKey>>
-{
-};
+{};
 
 TEST_P(VardosaKeyboardMenu, OpensTheMenuOfWhereTheFocusIsAndCopiaCopies)
 {
@@ -774,7 +777,8 @@ constexpr FieldMenuCase kFieldMenus[] = {
     {"gradi1_Taglia", "gradi1", false, 1, 3, L"x", nullptr, 'T', L"2", L"00", 1, 1},
     {"centimetri2_Incolla", "centimetri2", false, 3, 3, L"5", nullptr, 'I', L"2005", L"5", 4, 4},
     {"gradi1_Elimina", "gradi1", false, 0, 1, L"x", nullptr, 'E', L"00", L"x", 0, 0},
-    {"gradi1_Seleziona_tutto_Shift_F10", "gradi1", true, 1, 1, nullptr, nullptr, 'S', L"200", L"<none>", 0, 3},
+    {"gradi1_Seleziona_tutto_Shift_F10", "gradi1", true, 1, 1, nullptr, nullptr, 'S', L"200",
+     L"<none>", 0, 3},
     {"centimetri2_Annulla", "centimetri2", false, 3, 3, L"x", L"9", 'A', L"200", L"x", -1, -1},
 };
 
@@ -815,11 +819,14 @@ TEST_P(VardosaFieldMenu, DoesWhatTheStandardMenuDoes)
     key(c.key);
     EXPECT_TRUE(program->waitForNoPopupMenu()) << "the key does not close the menu";
     const auto after = std::make_pair(c.startAfter, c.endAfter);
-    EXPECT_TRUE(waitFor([&] {
-        return textOf(field) == c.text && clipboardText() == c.clipboardAfter
-               && (c.startAfter < 0 || selectionOf(field) == after);
-    }, 3000)) << "the field reads " << shown(textOf(field)) << " (selected " << selectionOf(field).first
-              << ".." << selectionOf(field).second << "), the clipboard " << shown(clipboardText());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return textOf(field) == c.text && clipboardText() == c.clipboardAfter
+                   && (c.startAfter < 0 || selectionOf(field) == after);
+        },
+        3000))
+        << "the field reads " << shown(textOf(field)) << " (selected " << selectionOf(field).first
+        << ".." << selectionOf(field).second << "), the clipboard " << shown(clipboardText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Chosen, VardosaFieldMenu, ::testing::ValuesIn(kFieldMenus),
@@ -840,7 +847,8 @@ TEST_F(Vardosa, CtrlVPastesAHundredThousandCharactersWhole)
     const bool whole = waitFor([&] { return textOf(speed) == pasted; }, 120000);
     const std::wstring got = textOf(speed);
     EXPECT_TRUE(whole) << "it holds " << shown(got)
-                       << (pasted.compare(0, got.size(), got) == 0 ? ", the start of the text" : "");
+                       << (pasted.compare(0, got.size(), got) == 0 ? ", the start of the text"
+                                                                   : "");
 }
 
 TEST_F(Vardosa, EachFieldIsNamedByItsCaptionForAccessibility)

@@ -33,9 +33,11 @@ std::string utf8(const std::wstring &text)
 {
     if (text.empty())
         return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
+                                   nullptr);
     std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -62,8 +64,9 @@ std::vector<std::wstring> resourceNames(HMODULE module, LPCWSTR type)
         module, type,
         [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) -> BOOL {
             auto &out = *reinterpret_cast<std::vector<std::wstring> *>(list);
-            out.push_back(IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name))
-                                               : std::wstring(name));
+            out.push_back(IS_INTRESOURCE(name)
+                              ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name))
+                              : std::wstring(name));
             return TRUE;
         },
         reinterpret_cast<LONG_PTR>(&names));
@@ -100,13 +103,13 @@ void checkIcon(HMODULE module)
     check(groups.size() == 1 && groups[0] == L"#1", "icon group 1 is the only icon group",
           "the groups are " + joined(groups));
     Blob group = resource(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
-    if (!check(group.size >= sizeof(GroupHeader) + sizeof(GroupEntry), "icon group 1 holds an entry",
-               std::to_string(group.size) + " bytes"))
+    if (!check(group.size >= sizeof(GroupHeader) + sizeof(GroupEntry),
+               "icon group 1 holds an entry", std::to_string(group.size) + " bytes"))
         return;
     GroupHeader header;
     std::memcpy(&header, group.data, sizeof header);
-    check(header.reserved == 0 && header.type == 1 && header.count == 1 &&
-              group.size == sizeof header + sizeof(GroupEntry),
+    check(header.reserved == 0 && header.type == 1 && header.count == 1
+              && group.size == sizeof header + sizeof(GroupEntry),
           "icon group 1 is an icon directory of one image",
           "type " + std::to_string(header.type) + ", " + std::to_string(header.count) + " images");
     GroupEntry entry;
@@ -117,13 +120,16 @@ void checkIcon(HMODULE module)
     check(images.size() == 1 && images[0] == L"#30001", "icon 30001 is the only icon image",
           "the images are " + joined(images));
     Blob image = resource(module, MAKEINTRESOURCEW(30001), RT_ICON);
-    check(image.size != 0 && image.size == entry.bytesInRes, "icon 30001 has the size its group gives",
+    check(image.size != 0 && image.size == entry.bytesInRes,
+          "icon 30001 has the size its group gives",
           std::to_string(image.size) + " against " + std::to_string(entry.bytesInRes));
     // The shell's own choice for a 32x32 icon, and the image as an icon.
-    int chosen = LookupIconIdFromDirectoryEx(const_cast<BYTE *>(group.data), TRUE, 32, 32, LR_DEFAULTCOLOR);
-    check(chosen == 30001, "Windows picks icon 30001 from the group", "it picks " + std::to_string(chosen));
-    HICON icon = image.size ? CreateIconFromResourceEx(const_cast<BYTE *>(image.data), image.size, TRUE,
-                                                       0x00030000, 0, 0, LR_DEFAULTCOLOR)
+    int chosen =
+        LookupIconIdFromDirectoryEx(const_cast<BYTE *>(group.data), TRUE, 32, 32, LR_DEFAULTCOLOR);
+    check(chosen == 30001, "Windows picks icon 30001 from the group",
+          "it picks " + std::to_string(chosen));
+    HICON icon = image.size ? CreateIconFromResourceEx(const_cast<BYTE *>(image.data), image.size,
+                                                       TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR)
                             : nullptr;
     check(icon != nullptr, "icon 30001 makes an icon");
     if (icon)
@@ -154,8 +160,8 @@ void checkVersion(const std::wstring &exe)
 
     void *value = nullptr;
     UINT length = 0;
-    bool translated = VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &value, &length) &&
-                      length >= 4;
+    bool translated =
+        VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &value, &length) && length >= 4;
     WORD language = translated ? static_cast<WORD *>(value)[0] : 0;
     WORD codePage = translated ? static_cast<WORD *>(value)[1] : 0;
     char pair[32];
@@ -167,21 +173,21 @@ void checkVersion(const std::wstring &exe)
     {
         const wchar_t *name, *value;
     } fields[] = {
-        {L"FileDescription", L"VARDOSA"},
-        {L"FileVersion", L"1.00"},       {L"ProductVersion", L"1.00"},
-        {L"ProductName", L"VARDOSA"},    {L"InternalName", L"VARDOSA"},
-        {L"OriginalFilename", L"VARDOSA.exe"},
+        {L"FileDescription", L"VARDOSA"}, {L"FileVersion", L"1.00"},
+        {L"ProductVersion", L"1.00"},     {L"ProductName", L"VARDOSA"},
+        {L"InternalName", L"VARDOSA"},    {L"OriginalFilename", L"VARDOSA.exe"},
     };
     for (const auto &f : fields) {
         std::wstring text = versionString(info, f.name);
-        check(text == f.value, utf8(f.name) + " is \"" + utf8(f.value) + "\"", "it is \"" + utf8(text) + "\"");
+        check(text == f.value, utf8(f.name) + " is \"" + utf8(f.value) + "\"",
+              "it is \"" + utf8(text) + "\"");
     }
 
     VS_FIXEDFILEINFO *fixed = nullptr;
     if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed) {
-        check(fixed->dwSignature == 0xFEEF04BD && fixed->dwFileVersionMS == 0x00010000 &&
-                  fixed->dwFileVersionLS == 0 && fixed->dwProductVersionMS == 0x00010000 &&
-                  fixed->dwProductVersionLS == 0,
+        check(fixed->dwSignature == 0xFEEF04BD && fixed->dwFileVersionMS == 0x00010000
+                  && fixed->dwFileVersionLS == 0 && fixed->dwProductVersionMS == 0x00010000
+                  && fixed->dwProductVersionLS == 0,
               "the numeric file and product versions are 1.0.0.0");
         check(fixed->dwFileType == VFT_APP && fixed->dwFileOS == VOS_NT_WINDOWS32,
               "the record calls the file an application for Windows NT");
@@ -262,7 +268,8 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     std::wstring exe = windowsPath(argv[1]);
-    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!check(module != nullptr, "the executable loads as a resource file",
                "error " + std::to_string(GetLastError())))
         return 1;

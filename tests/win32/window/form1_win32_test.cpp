@@ -29,7 +29,8 @@ LOGFONTW fontOf(HWND window)
 {
     LOGFONTW font = {};
     auto handle = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-    GetObjectW(handle ? static_cast<HGDIOBJ>(handle) : GetStockObject(SYSTEM_FONT), sizeof font, &font);
+    GetObjectW(handle ? static_cast<HGDIOBJ>(handle) : GetStockObject(SYSTEM_FONT), sizeof font,
+               &font);
     return font;
 }
 
@@ -99,8 +100,8 @@ BITMAPINFO topDownBgra(int width, int height)
 Painted bitmapResource(int id, COLORREF background)
 {
     Painted out;
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(
+        GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     BITMAP info = {};
     if (!bitmap || !GetObjectW(bitmap, sizeof info, &info) || info.bmBitsPixel != 32)
         return out;
@@ -113,7 +114,8 @@ Painted bitmapResource(int id, COLORREF background)
     ReleaseDC(nullptr, dc);
     DeleteObject(bitmap);
     for (size_t i = 0; i < bgra.size(); i += 4)
-        out.pixels.push_back(bgra[i + 3] == 0 ? background : RGB(bgra[i + 2], bgra[i + 1], bgra[i]));
+        out.pixels.push_back(bgra[i + 3] == 0 ? background
+                                              : RGB(bgra[i + 2], bgra[i + 1], bgra[i]));
     return out;
 }
 
@@ -133,7 +135,8 @@ Painted paint(HWND control)
     HBRUSH sentinel = CreateSolidBrush(RGB(255, 0, 255));
     FillRect(dc, &client, sentinel);
     DeleteObject(sentinel);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                 PRF_CLIENT | PRF_ERASEBKGND);
     GdiFlush();
     const auto *bgra = static_cast<const unsigned char *>(bits);
     for (int i = 0; i < picture.width * picture.height; ++i)
@@ -174,7 +177,7 @@ struct MenuVisit
     bool opened = false;
     MenuSeen seen;
     HWND focus = nullptr;
-    WPARAM choice; // a character, as typed; 0: Escape
+    WPARAM choice;  // a character, as typed; 0: Escape
     int waited = 0; // timer ticks with no menu open
 };
 MenuVisit *menuVisit = nullptr;
@@ -255,8 +258,8 @@ constexpr MenuKey kMenuKeys[] = {
 };
 
 // A field's menu, as it reads.
-const std::vector<std::wstring> kEditMenuTexts = {L"&Annulla", L"",         L"&Taglia", L"&Copia",
-                                                  L"&Incolla", L"&Elimina", L"",        L"&Seleziona tutto"};
+const std::vector<std::wstring> kEditMenuTexts = {
+    L"&Annulla", L"", L"&Taglia", L"&Copia", L"&Incolla", L"&Elimina", L"", L"&Seleziona tutto"};
 
 struct Message
 {
@@ -298,10 +301,12 @@ protected:
     {
         RECT window;
         GetWindowRect(form.hwnd(), &window);
-        RECT suggested = {window.left, window.top,
-                          window.left + MulDiv(window.right - window.left, int(dpi), int(form.dpi())),
-                          window.top + MulDiv(window.bottom - window.top, int(dpi), int(form.dpi()))};
-        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT suggested = {
+            window.left, window.top,
+            window.left + MulDiv(window.right - window.left, int(dpi), int(form.dpi())),
+            window.top + MulDiv(window.bottom - window.top, int(dpi), int(form.dpi()))};
+        SendMessageW(form.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
     }
 
     // The control whose name the table gives as `name`.
@@ -313,7 +318,10 @@ protected:
         ADD_FAILURE() << "no control " << name;
         return nullptr;
     }
-    void type(const char *name, std::u16string_view text) { SetWindowTextW(control(name), wide(text).c_str()); }
+    void type(const char *name, std::u16string_view text)
+    {
+        SetWindowTextW(control(name), wide(text).c_str());
+    }
     // A key as the system delivers it to the focused control.
     void press(WPARAM key, bool shift = false)
     {
@@ -402,8 +410,7 @@ TEST_F(Form1Win32, IsAFixedSizeWindowWithTheTableClientAreaAndIcons)
 }
 
 class Form1Win32Control : public Form1Win32, public ::testing::WithParamInterface<expected::Control>
-{
-};
+{};
 
 TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
 {
@@ -491,8 +498,7 @@ TEST_F(Form1Win32, LabelsWrapAtSpacesAndShowEveryLine)
     };
     const Case cases[] = {
         {"Label5", 0, 2}, // "VELOCITA' DEL PROIETTILE IN MT./SEC." needs two lines
-        {"Label1", 0, 2},
-        {"Label3", 0, 1},
+        {"Label1", 0, 2},  {"Label3", 0, 1},
         {"Label5", 70, 4}, // narrower than two words side by side
         {"Label3", 90, 3},
     };
@@ -552,8 +558,7 @@ TEST_F(Form1Win32, TheFocusComesBackWhenTheWindowIsActivatedAgain)
 
 class Form1Win32Calculation : public Form1Win32,
                               public ::testing::WithParamInterface<expected::Calculation>
-{
-};
+{};
 
 TEST_P(Form1Win32Calculation, AClickShowsTheEnergy)
 {
@@ -596,8 +601,7 @@ TEST_F(Form1Win32, TheResultIsShownInTheColoursOfAField)
 }
 
 class Form1Win32Failure : public Form1Win32, public ::testing::WithParamInterface<expected::Failure>
-{
-};
+{};
 
 // The message, owned by the window; then the field at fault has the focus
 // with all its text selected, or the button keeps it; the window keeps what
@@ -903,7 +907,8 @@ TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
         const char16_t *result;
         bool opens, enabled;
     } cases[] = {
-        {"right click on the result", display, display, u"340282350000000000000000000000000000000", true, true},
+        {"right click on the result", display, display, u"340282350000000000000000000000000000000",
+         true, true},
         {"right click on the empty result", display, display, u"", true, false},
         {"right click on CALCOLA", button, button, u"1", false, false},
         {"right click on the window", form.hwnd(), form.hwnd(), u"1", false, false},
@@ -970,7 +975,7 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
         const wchar_t *replaced;  // typed over the selection first, for Annulla; null: none
         const wchar_t *clipboard; // null: empty
         const char *enabled;
-        WPARAM choice;            // 0: Escape
+        WPARAM choice; // 0: Escape
         const wchar_t *clipboardAfter;
     } cases[] = {
         {"gradi1", false, u"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
