@@ -35,6 +35,8 @@ public:
     std::u16string readText(ControlId field) override
     {
         const std::string name = ui::row(field).name;
+        // The layers rely on it: only a field is read, only a label written.
+        EXPECT_EQ(ui::row(field).kind, ui::ControlKind::TextField) << name << " read";
         log.push_back("read " + name);
         failIfBroken(name, calc::CalcFailure::Operation::ReadText, field);
         return texts[name];
@@ -42,6 +44,7 @@ public:
     void setText(ControlId label, std::u16string_view text) override
     {
         const std::string name = ui::row(label).name;
+        EXPECT_EQ(ui::row(label).kind, ui::ControlKind::Label) << name << " written";
         log.push_back("set " + name + " " + calc::utf::toUtf8(text));
         failIfBroken(name, calc::CalcFailure::Operation::SetText, label);
         texts[name] = text;

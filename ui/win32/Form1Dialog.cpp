@@ -167,8 +167,6 @@ std::u16string Form1Dialog::readText(ControlId field)
     auto fail = [field](DWORD code) {
         return controlAccessFailure(int(code), field, CalcFailure::Operation::ReadText);
     };
-    if (row(field).kind != ControlKind::TextField)
-        throw fail(ERROR_NOT_SUPPORTED);
     HWND window = control(field);
     // Both calls answer 0 for an empty field too: only the error code tells.
     SetLastError(0);
@@ -190,8 +188,6 @@ void Form1Dialog::setText(ControlId label, std::u16string_view text)
     auto fail = [label](DWORD code) {
         return controlAccessFailure(int(code), label, CalcFailure::Operation::SetText);
     };
-    if (row(label).kind != ControlKind::Label)
-        throw fail(ERROR_NOT_SUPPORTED);
     HWND window = control(label);
     const std::wstring terminated(wide(text));
     SetLastError(0);

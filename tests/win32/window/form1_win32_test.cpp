@@ -677,15 +677,6 @@ TEST_F(Form1Win32, AControlTheSystemCannotReachIsReportedWithItsErrorCode)
               L"\u201ccentimetri2\u201d (codice 1400).");
     EXPECT_EQ(text("centimetri1"), L"");
     EXPECT_EQ(GetFocus(), control("cmdcalcola")); // not to a field that is gone
-
-    // Controls of the wrong kind are failures too, not crashes.
-    try {
-        form.readText(ControlId::VelocityCaption);
-        ADD_FAILURE() << "a label read as a field";
-    } catch (const calc::CalcFailure &failure) {
-        EXPECT_EQ(failure.platformCode(), int(ERROR_NOT_SUPPORTED));
-    }
-    EXPECT_THROW(form.setText(ControlId::Velocity, u"1"), calc::CalcFailure);
     EXPECT_EQ(text("gradi1"), L"300");
 }
 
