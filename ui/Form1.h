@@ -1,6 +1,6 @@
 // Form1's decisions, whichever toolkit draws it: what CALCOLA does and how a
-// failure is shown, the order of the controls, the result display's fitted
-// font and its copy rule. The layers in qt/ and win32/ only carry them out.
+// failure is shown, the order of the controls, the result display's layout
+// and its copy rule. The toolkit layers only carry them out.
 #pragma once
 
 #include "FormDescription.h"
@@ -28,10 +28,10 @@ std::vector<ControlId> tabOrder();
 // Where the focus is when the window opens.
 ControlId firstFocus();
 // The order a reader meets the controls in: the table's, top to bottom and
-// left to right. A screen reader walks the window in this order, and on
-// Linux that is the order the controls were created in.
+// left to right. A screen reader walks the window in this order, which on
+// some toolkits is the order the controls were created in.
 std::vector<ControlId> readingOrder();
-// The Win32 dialog manager tabs through the z-order, and names a field to a
+// For a dialog manager that tabs through the z-order and names a field to a
 // screen reader by the label just before it: by tab index, each caption just
 // before the control it names.
 std::vector<ControlId> dialogZOrder();

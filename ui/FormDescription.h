@@ -14,8 +14,8 @@ namespace ui {
 // The table's unit is the twip, 1/1440 inch: 15 make a pixel at 96 dpi.
 inline constexpr int kBaseDpi = 96;
 // The one scaling of the table: twips to the nearest pixel at `dpi`, a half
-// away from zero, as Windows' MulDiv rounds. Edges are scaled, not sizes, so
-// that neighbouring controls never gain a gap or an overlap.
+// away from zero. Edges are scaled, not sizes, so that neighbouring controls
+// never gain a gap or an overlap.
 constexpr int twipsToPixels(int twips, int dpi = kBaseDpi)
 {
     const long long scaled = static_cast<long long>(twips) * dpi;
