@@ -52,30 +52,39 @@ wait_all() {
 }
 
 # The second builds, side by side, while the first folders are packaged.
-rm -rf "$second_linux" "$second_windows"
-mkdir "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" "$work/home"
 as_other=()
+second_src=$src
 if [ "$(id -u)" -eq 0 ]; then
     other=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home")
     chmod 755 "$work"
+    if ! "${other[@]}" test -r "$src/CMakeLists.txt"; then
+        # A clone in root's home: the other user builds a copy of the tree
+        # (its history too, for the commit's time), which the paths in the
+        # artefacts must not tell from the first.
+        second_src=$work/src
+        mkdir "$second_src"
+        tar -C "$src" --exclude='./build*' -cf - . | tar -C "$second_src" -xf -
+        second_linux=$second_src/build-repro
+        second_windows=$second_src/build-repro-windows
+        echo "user 65534 cannot read the source here: the second builds a copy of it"
+    fi
+    as_other=("${other[@]}")
+    echo "the second builds as user 65534"
+fi
+rm -rf "$second_linux" "$second_windows"
+mkdir -p "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" "$work/home"
+[ ${#as_other[@]} -eq 0 ] ||
     chown 65534:65534 "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" \
         "$work/home"
-    if "${other[@]}" test -r "$src/CMakeLists.txt"; then
-        as_other=("${other[@]}")
-        echo "the second builds as user 65534"
-    else
-        echo "SKIP building as another user: user 65534 cannot read the source"
-    fi
-fi
 run linux "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja -DBUILD_TESTING=OFF &&
                    cmake --build "$2" --target VARDOSA -j"$3" &&
                    cpack --config "$2/CPackConfig.cmake" -G DEB -B "$4/second-deb"' \
-    bash "$src" "$second_linux" "$jobs" "$work"
+    bash "$second_src" "$second_linux" "$jobs" "$work"
 run windows "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja --toolchain "$1/cmake/mingw-w64.cmake" \
                          -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
                      cmake --build "$2" --target VARDOSA -j"$3" &&
                      cpack --config "$2/CPackConfig.cmake" -B "$4/second-win"' \
-    bash "$src" "$second_windows" "$jobs" "$work"
+    bash "$second_src" "$second_windows" "$jobs" "$work"
 run first-deb cpack --config "$first_linux/CPackConfig.cmake" -G DEB -B "$work/first-deb"
 run first-win cpack --config "$first_windows/CPackConfig.cmake" -B "$work/first-win"
 run epoch env SOURCE_DATE_EPOCH=1000000000 \
