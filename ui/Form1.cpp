@@ -137,19 +137,18 @@ std::vector<ControlId> dialogZOrder()
 int labelBottom(ControlId label, int needed, int dpi)
 {
     const ControlRow &c = row(label);
-    const int top = twipsToPixels(c.top, dpi);
-    const int box = twipsToPixels(c.top + c.height, dpi);
-    return std::clamp(top + needed, box, std::max(box, twipsToPixels(roomBottom(c), dpi)));
+    const PixelBox box = pixelBox(c, dpi);
+    return std::clamp(box.top + needed, box.bottom,
+                      std::max(box.bottom, twipsToPixels(roomBottom(c), dpi)));
 }
 
 ResultLayout resultLayout(std::u16string_view text, int dpi, const TextMeasure &width,
                           const LineMeasure &lineHeight)
 {
-    const ControlRow &display = row(ControlId::Result);
+    const PixelBox display = pixelBox(row(ControlId::Result), dpi);
     const int insetX = scaledPixels(kResultInset.x, dpi),
               insetY = scaledPixels(kResultInset.y, dpi);
-    const int room = twipsToPixels(display.left + display.width, dpi)
-                     - twipsToPixels(display.left, dpi) - 2 * insetX;
+    const int room = display.right - display.left - 2 * insetX;
     const double full = form1Description().resultFont.pointSize;
     double points = full;
     while (points > kFitStep && width(text, points) > room)

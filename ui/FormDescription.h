@@ -68,6 +68,18 @@ struct ControlRow
     std::optional<ControlId> caption;
 };
 
+// A control's box in pixels at `dpi`: its edges scaled, right and bottom
+// exclusive.
+struct PixelBox
+{
+    int left, top, right, bottom;
+};
+constexpr PixelBox pixelBox(const ControlRow &c, int dpi = kBaseDpi)
+{
+    return {twipsToPixels(c.left, dpi), twipsToPixels(c.top, dpi),
+            twipsToPixels(c.left + c.width, dpi), twipsToPixels(c.top + c.height, dpi)};
+}
+
 struct LineRow
 {
     const char *name;

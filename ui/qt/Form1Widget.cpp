@@ -54,8 +54,8 @@ QFont resultFont()
 
 QRect pixelRect(const ControlRow &c)
 {
-    return QRect(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width),
-                 twipsToPixels(c.height));
+    const PixelBox b = pixelBox(c);
+    return QRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
 }
 
 QWidget *makePicture(const ControlRow &, QWidget &window)
@@ -169,8 +169,11 @@ void Form1Widget::chainFocus()
 
 std::optional<ControlId> Form1Widget::focusedControl() const
 {
+    const QWidget *focus = focusWidget();
+    if (!focus)
+        return std::nullopt;
     for (const ControlRow &c : form1Description().controls)
-        if (control(c.id) && control(c.id) == focusWidget())
+        if (m_controls[std::size_t(c.id)] == focus)
             return c.id;
     return std::nullopt;
 }

@@ -6,13 +6,6 @@
 
 namespace ui::win32 {
 
-RECT scaledRect(const ControlRow &c, UINT dpi)
-{
-    const int d = int(dpi);
-    return RECT{twipsToPixels(c.left, d), twipsToPixels(c.top, d),
-                twipsToPixels(c.left + c.width, d), twipsToPixels(c.top + c.height, d)};
-}
-
 Font dialogFont(UINT dpi)
 {
     NONCLIENTMETRICSW metrics = {};

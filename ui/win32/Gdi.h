@@ -71,8 +71,12 @@ private:
     HGDIOBJ m_old;
 };
 
-// A control's rectangle at `dpi`, its edges scaled by twipsToPixels.
-RECT scaledRect(const ControlRow &c, UINT dpi);
+// A control's rectangle at `dpi` (see pixelBox).
+inline RECT scaledRect(const ControlRow &c, UINT dpi)
+{
+    const PixelBox b = pixelBox(c, int(dpi));
+    return RECT{b.left, b.top, b.right, b.bottom};
+}
 
 // The message font of the desktop's non-client metrics at `dpi` (what
 // Windows' own dialogs show), or MS Shell Dlg 8 pt when it cannot be read.
