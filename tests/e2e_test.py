@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from waiting import wait_for
+from waiting import stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
@@ -41,19 +41,7 @@ def start(argv, **kwargs):
 
 
 def stop_all():
-    for process in reversed(started):
-        if process.poll() is None:
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-    deadline = time.monotonic() + 3
-    for process in reversed(started):
-        try:
-            process.wait(max(0.1, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+    stop_processes(started)
 
 
 def on_alarm(*_):

@@ -22,7 +22,7 @@ import tempfile
 import threading
 import time
 
-from waiting import wait_for
+from waiting import stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 120  # seconds for the whole test
@@ -237,19 +237,7 @@ class Session:
             return f.read()[-2000:]
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        deadline = time.monotonic() + 3
-        for process in reversed(self.processes):
-            try:
-                process.wait(max(0.1, deadline - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        stop_processes(self.processes)
         # What the buses or Orca started in sessions of their own.
         for pid in self.strays():
             try:

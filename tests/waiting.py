@@ -1,4 +1,8 @@
-"""What the Python tests of a running program share: waiting for it."""
+"""What the Python tests of a running program share: waiting for it, and
+ending what they started."""
+import os
+import signal
+import subprocess
 import time
 
 
@@ -11,3 +15,21 @@ def wait_for(condition, timeout=10.0, step=0.05):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(step)
+
+
+def stop_processes(processes, grace=3.0):
+    """Ends each process, last started first, with its process group: SIGTERM,
+    then SIGKILL for any still running after `grace` seconds in all."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+    deadline = time.monotonic() + grace
+    for process in reversed(processes):
+        try:
+            process.wait(max(0.1, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
