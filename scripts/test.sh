@@ -123,10 +123,22 @@ else
     stage reproducible check reproducible bash tests/reproducible_test.sh
 fi
 
+# A failing stage's output was printed when it ended, possibly far above:
+# its end, where the build's error or CTest's list of failed tests stands,
+# comes again here, next to the sum.
+stages=(default asan windows fuzz readme_run reproducible)
+for name in "${stages[@]}"; do
+    read -r _ f _ 2>/dev/null <"$logs/$name.counts" || f=1
+    [ "$f" -eq 0 ] && continue
+    echo "== $name failed; the end of its output:"
+    sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" 2>/dev/null | grep -v '^$' | tail -n 40
+    echo
+done
+
 passed=0
 failed=0
 skipped=0
-for name in default asan windows fuzz readme_run reproducible; do
+for name in "${stages[@]}"; do
     read -r p f s <"$logs/$name.counts" || { p=0 f=1 s=0; }
     echo "$name: $p passed, $f failed, $s skipped"
     passed=$((passed + p))

@@ -49,13 +49,26 @@ clear_prefix() {
     fi
 }
 
+# wine_step WHAT ARGS...: the Wine program WHAT in the prefix being made,
+# then waits for its wineserver to end. No window is needed to make a prefix;
+# without a display the tools that want one give up quietly instead of
+# waiting for it. Their output goes to a file, not a pipe, which the servers
+# they start would hold open; on a failure its end is shown.
+wine_step() {
+    local log=$WINEPREFIX/.step.log
+    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$WINE64" "$@" </dev/null >"$log" 2>&1; then
+        echo "making the Wine prefix $WINEPREFIX: wine64 $* failed; its last words:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+    "$WINESERVER" -w
+    rm -f "$log"
+}
+
 make_template() ( # folder
     wine_env "$1"
     start=$(date +%s%N)
-    # No window is needed to make a prefix; without a display the tools that
-    # want one give up quietly instead of waiting for it.
-    env -u DISPLAY -u WAYLAND_DISPLAY "$WINE64" wineboot --init >/dev/null 2>&1
-    "$WINESERVER" -w
+    wine_step wineboot --init
 
     # Debian's Wine looks for its own fonts only in the prefix, so without
     # these a dialog has no Tahoma (the message box and "MS Shell Dlg"
@@ -75,13 +88,11 @@ make_template() ( # folder
     # Every Windows has Verdana, the result's font; Wine has not, and its
     # font mapper would pick the nearest face it can find, a lighter one.
     # DejaVu Sans stands in for it, as it does on Linux.
-    env -u DISPLAY "$WINE64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v Verdana /t REG_SZ /d 'DejaVu Sans' /f >/dev/null 2>&1
-    "$WINESERVER" -w
+    wine_step reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v Verdana /t REG_SZ /d 'DejaVu Sans' /f
 
     # A crash would otherwise open winedbg's dialog and hold the test until
     # its timeout; with the dialog off the backtrace goes to the console.
-    env -u DISPLAY "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    "$WINESERVER" -w
+    wine_step reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 
     # Wine takes its locale from LC_ALL/LC_MESSAGES/LANG through glibc, which
     # falls back to C for a locale it has not got compiled: build ours here,
