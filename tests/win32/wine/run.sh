@@ -24,25 +24,21 @@ session=$(wine_session_file "$prefix")
 if [ -f "$session" ]; then
     export DISPLAY
     DISPLAY=$(sed -n 's/^DISPLAY=//p' "$session")
-    # The user locale's settings (the decimal separator among them) live in
-    # the prefix's registry, and only a process that starts a wineserver
-    # makes them agree with LANG for every process after it. So when the
-    # locale changes, the session's wineserver starts again, under the new
-    # one. It ends every Wine process in the prefix, so programs under
-    # different locales must not overlap in one session: ctest gives each
-    # locale a session of its own, started in it, where this never happens.
-    locale_now=$(wine_locale)
-    (
-        flock 9
-        if [ "$(cat "$session.locale" 2>/dev/null)" != "$locale_now" ]; then
-            "$WINESERVER" -k 2>/dev/null
-            "$WINESERVER" -w 2>/dev/null
-            # Neither may inherit the lock, which it would hold for its life.
-            wine_start_server 9>&-
-            "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
-            printf '%s' "$locale_now" >"$session.locale"
-        fi
-    ) 9>"$session.lock"
+    # A session keeps the locale it was started in, and every program run in
+    # it gets that locale, whatever its caller's. The user locale's settings
+    # (the decimal separator among them) live in the prefix's registry, and
+    # only a process that starts a wineserver makes them agree with LANG: a
+    # program under another locale would see half of each, and restarting the
+    # server for it would end every other Wine process in the prefix.
+    if [ -f "$session.locale" ]; then
+        while IFS= read -r name; do
+            unset "$name"
+        done < <(env | sed -n -E 's/^(LANG|LANGUAGE|LC_[A-Z]+)=.*/\1/p')
+        read -r -a assignments <"$session.locale" || true
+        for assignment in "${assignments[@]}"; do
+            export "${assignment?}"
+        done
+    fi
 fi
 # Without an X server Wine cannot open a window; say so once, since what
 # follows is only "window never appeared" or a "nodrv" error deep in Wine.

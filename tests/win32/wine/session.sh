@@ -10,7 +10,8 @@
 # CTest runs start and stop as fixtures around the Wine tests; sessions of
 # different prefixes are independent and run side by side. run.sh finds the
 # session's display in PREFIXDIR, so a test needs no environment of its own.
-# A session keeps the locale it was started in (LANG, LC_ALL).
+# A session keeps the locale it was started in (LANG, LC_ALL), and run.sh
+# gives it to every program run in the session.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
