@@ -125,26 +125,24 @@ fi
 
 # A failing stage's output was printed when it ended, possibly far above:
 # its end, where the build's error or CTest's list of failed tests stands,
-# comes again here, next to the sum.
-stages=(default asan windows fuzz readme_run reproducible)
-for name in "${stages[@]}"; do
-    read -r _ f _ 2>/dev/null <"$logs/$name.counts" || f=1
-    [ "$f" -eq 0 ] && continue
-    echo "== $name failed; the end of its output:"
-    sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" 2>/dev/null | grep -v '^$' | tail -n 40
-    echo
-done
-
+# comes again here, just before the sum.
 passed=0
 failed=0
 skipped=0
-for name in "${stages[@]}"; do
+sums=()
+for name in default asan windows fuzz readme_run reproducible; do
     read -r p f s <"$logs/$name.counts" || { p=0 f=1 s=0; }
-    echo "$name: $p passed, $f failed, $s skipped"
+    if [ "$f" -ne 0 ]; then
+        echo "== $name failed; the end of its output:"
+        sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" 2>/dev/null | grep -v '^$' | tail -n 40
+        echo
+    fi
+    sums+=("$name: $p passed, $f failed, $s skipped")
     passed=$((passed + p))
     failed=$((failed + f))
     skipped=$((skipped + s))
 done
+printf '%s\n' "${sums[@]}"
 [ "$skipped" -eq 0 ] || echo "$skipped skipped"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -60,7 +60,22 @@ wine_start_server() {
     setsid "$WINESERVER" -p120 </dev/null >/dev/null 2>&1
 }
 
-# The locale a Wine process started now would take from the environment.
+# The locale a Wine process started now would take from the environment: its
+# variables as assignments, on one line.
 wine_locale() {
     env | grep -E '^(LANG|LANGUAGE|LC_[A-Z]+)=' | sort | tr '\n' ' '
+}
+
+# wine_use_locale LINE: the locale that wine_locale gave as LINE, in place of
+# this shell's, for every program it starts from now on. The shell applies
+# each change to itself too, and warns of a locale it cannot find on the way;
+# the programs find theirs in the prefix (LOCPATH).
+wine_use_locale() {
+    local assignment
+    for assignment in $(wine_locale); do
+        unset "${assignment%%=*}" 2>/dev/null
+    done
+    for assignment in $1; do
+        export "${assignment?}" 2>/dev/null
+    done
 }

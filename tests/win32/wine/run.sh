@@ -31,13 +31,7 @@ if [ -f "$session" ]; then
     # program under another locale would see half of each, and restarting the
     # server for it would end every other Wine process in the prefix.
     if [ -f "$session.locale" ]; then
-        while IFS= read -r name; do
-            unset "$name"
-        done < <(env | sed -n -E 's/^(LANG|LANGUAGE|LC_[A-Z]+)=.*/\1/p')
-        read -r -a assignments <"$session.locale" || true
-        for assignment in "${assignments[@]}"; do
-            export "${assignment?}"
-        done
+        wine_use_locale "$(cat "$session.locale")"
     fi
 fi
 # Without an X server Wine cannot open a window; say so once, since what
