@@ -60,10 +60,12 @@ if [ "$(id -u)" -eq 0 ]; then
     if ! "${other[@]}" test -r "$src/CMakeLists.txt"; then
         # A clone in root's home: the other user builds a copy of the tree
         # (its history too, for the commit's time), which the paths in the
-        # artefacts must not tell from the first.
+        # artefacts must not tell from the first. Stages beside this one
+        # make their build folders meanwhile, which an archive of the tree
+        # would take for a fault.
         second_src=$work/src
         mkdir "$second_src"
-        tar -C "$src" --exclude='./build*' -cf - . | tar -C "$second_src" -xf -
+        find "$src" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec cp -a -t "$second_src" {} +
         second_linux=$second_src/build-repro
         second_windows=$second_src/build-repro-windows
         echo "user 65534 cannot read the source here: the second builds a copy of it"
