@@ -8,6 +8,7 @@ rounds=${1:-20}
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb python3 python3-xlib dbus \
     at-spi2-core x11-apps galculator speedcrunch
+forget_builds_if_installed build-bench
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVARDOSA_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
@@ -35,6 +36,7 @@ build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
 
 echo "== VARDOSA.exe under Wine, against a bare Win32 window with the same kinds of controls"
 ensure_packages "${WINDOWS_PACKAGES[@]}"
+forget_builds_if_installed build-windows
 cmake --preset windows -DVARDOSA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset windows -j"$(nproc)" --target VARDOSA win32_floor >/dev/null
 exe=build-windows/ui/VARDOSA.exe

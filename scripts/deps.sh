@@ -23,6 +23,22 @@ ensure_packages() {
         export VARDOSA_APT_UPDATED=1
     fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    VARDOSA_INSTALLED=1
+}
+
+# forget_builds_if_installed DIR...: after ensure_packages installed
+# something, the build folders DIR go, to be built again from nothing. An
+# install can upgrade the compilers and headers that what they hold was built
+# with (libc6-dev, say, as a dependency), and the files it brings carry their
+# packages' older times, so no build step would run again.
+forget_builds_if_installed() {
+    [ -n "${VARDOSA_INSTALLED:-}" ] || return 0
+    local dir
+    for dir in "$@"; do
+        [ -d "$dir" ] || continue
+        echo "Packages were installed: $dir/ is built again from nothing"
+        rm -rf "$dir"
+    done
 }
 
 # Building and running the program.

@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" ninja-build
+forget_builds_if_installed build-fuzz
 
 fresh=()
 if [ -f build-fuzz/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build-fuzz/CMakeCache.txt; then

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
+forget_builds_if_installed build
 
 # A new build folder without the tests, which need more packages; one the
 # test command made keeps them.

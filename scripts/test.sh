@@ -20,6 +20,7 @@ cd "$(dirname "$0")/.." || exit 1
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" \
     "${WINDOWS_PACKAGES[@]}" ninja-build
+forget_builds_if_installed build build-asan build-fuzz build-windows
 
 cores=$(nproc)
 # The test presets name no number of jobs: ctest takes it from here.
