@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ui {
 
@@ -34,12 +35,15 @@ float fieldNumber(FormView &view, ControlId field, std::optional<ControlId> &rea
     }
 }
 
-void run(FormView &view, std::optional<ControlId> &reading)
+// Returns the text the result display shows.
+std::u16string run(FormView &view, std::optional<ControlId> &reading)
 {
     // The velocity is read and converted before the weight field is read at all.
     const float velocity = fieldNumber(view, ControlId::Velocity, reading);
     const float weight = fieldNumber(view, ControlId::Weight, reading);
-    view.setText(ControlId::Result, calc::formatNumber(calc::computeKgm(velocity, weight)));
+    std::u16string result = calc::formatNumber(calc::computeKgm(velocity, weight));
+    view.setText(ControlId::Result, result);
+    return result;
 }
 
 bool takesFocus(const ControlRow &c)
@@ -95,13 +99,16 @@ void calculate(FormView &view)
 void click(FormView &view)
 {
     std::optional<ControlId> reading;
+    std::u16string result;
     try {
-        run(view, reading);
+        result = run(view, reading);
     } catch (const calc::CalcFailure &failure) {
         view.showMessage(form1Description().caption, failureMessage(failure, reading));
         if (reading)
             view.focusAndSelect(*reading);
+        return;
     }
+    view.tellResult(result + u' ' + std::u16string(row(ControlId::ResultUnit).text));
 }
 
 std::vector<ControlId> tabOrder()
@@ -132,6 +139,12 @@ std::vector<ControlId> dialogZOrder()
         order.push_back(id);
     }
     return order;
+}
+
+int layoutDpi(int dpi, double textPoints)
+{
+    const double table = form1Description().desktopTextPoints;
+    return textPoints > table ? int(std::lround(dpi * textPoints / table)) : dpi;
 }
 
 int labelBottom(ControlId label, int needed, int dpi)
@@ -165,6 +178,14 @@ int pictureScale(double scale)
         if (scale * 100 <= percent + 1)
             return percent;
     return kDrawn[std::size(kDrawn) - 1];
+}
+
+std::optional<std::size_t> keyboardMenuHighlight(const std::vector<bool> &enabled)
+{
+    const auto first = std::find(enabled.begin(), enabled.end(), true);
+    if (first == enabled.end())
+        return std::nullopt;
+    return std::size_t(first - enabled.begin());
 }
 
 bool canCopy(std::u16string_view resultText) { return !resultText.empty(); }

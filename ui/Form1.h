@@ -6,6 +6,7 @@
 #include "FormDescription.h"
 #include "FormView.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -20,8 +21,18 @@ void calculate(FormView &view);
 
 // A click of CALCOLA: the command, and on a failure the message, after which
 // the field at fault has the focus with its text selected. A failure of no
-// one field leaves the focus where it was. Throws nothing the command throws.
+// one field leaves the focus where it was. A success is told to a screen
+// reader, with the result's unit ("1,0193679 Kgm."), at every click, even
+// when the result is the one shown before: the user asked for it. Throws
+// nothing the command throws.
 void click(FormView &view);
+
+// The DPI the table is laid out at on a screen of `dpi` whose desktop text
+// is `textPoints` large: the screen's own, unless the text is larger than
+// the table was drawn for; then the whole window grows with the text, the
+// controls, their fonts and the picture alike, as it does with the DPI, and
+// keeps its fixed size at that scale.
+int layoutDpi(int dpi, double textPoints);
 
 // The controls that take the keyboard focus, in Tab order.
 std::vector<ControlId> tabOrder();
@@ -74,6 +85,12 @@ int pictureScale(double scale); // percent
 
 // Whether the display's Copia item is enabled for the text it shows.
 bool canCopy(std::u16string_view resultText);
+
+// The item a menu opened from the keyboard highlights, by the items'
+// enabled states in the menu's order: the first enabled one, so that a
+// screen reader says where the user is and Enter chooses it; none when every
+// item is greyed. A menu opened with the mouse highlights nothing.
+std::optional<std::size_t> keyboardMenuHighlight(const std::vector<bool> &enabled);
 
 // Whose context menu the keyboard opens (the context-menu key, or
 // Shift+F10) while `focused` has the focus (none: the window itself). A

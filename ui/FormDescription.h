@@ -95,11 +95,16 @@ struct Form
     // The longest text a field takes; none: as long as the toolkit allows.
     std::optional<int> fieldMaxLength;
     // Every control without a font of its own has the platform's default
-    // for its kind.
+    // for its kind. The geometry holds the desktop's text whole up to this
+    // size, the default one of the desktops VARDOSA runs on; a larger one
+    // scales the whole window (see layoutDpi).
+    double desktopTextPoints;
     FontChoice resultFont; // Look::ResultDisplay
     // The result display's menu item, which copies the result; "&" marks
     // its access key.
     std::u16string_view copyItem;
+    // What the picture shows, for a screen reader.
+    std::u16string_view pictureName;
     std::array<ControlRow, kControlCount> controls;
     std::array<LineRow, 2> lines;
 };

@@ -22,6 +22,9 @@ public:
     virtual void showMessage(std::u16string_view title, std::u16string_view text) = 0;
     // Gives a text field the keyboard focus with its whole text selected.
     virtual void focusAndSelect(ControlId field) = 0;
+    // Has a screen reader say `spoken` once, now, without moving the focus
+    // or the user going to look for it: the result as it appears.
+    virtual void tellResult(std::u16string_view spoken) = 0;
 
 protected:
     ~FormView() = default;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +62,10 @@ public:
         focused = ui::row(field).name;
         log.push_back("focus " + *focused);
     }
+    void tellResult(std::u16string_view spoken) override
+    {
+        log.push_back("tell " + calc::utf::toUtf8(spoken));
+    }
 
 private:
     void failIfBroken(const std::string &name, calc::CalcFailure::Operation operation, ControlId id)
@@ -86,8 +92,27 @@ TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
     view.texts["gradi1"] = u"200";
     view.texts["centimetri2"] = u"0.5";
     ui::click(view);
-    EXPECT_EQ(view.log, (std::vector<std::string>{"read gradi1", "read centimetri2",
-                                                  "set centimetri1 1.0193679"}));
+    EXPECT_EQ(view.log,
+              (std::vector<std::string>{"read gradi1", "read centimetri2",
+                                        "set centimetri1 1.0193679", "tell 1.0193679 Kgm."}));
+}
+
+// A screen reader hears every result as it is shown, the same one again
+// included, since the user asked for it; a failure tells nothing but its
+// message.
+TEST_F(Form1Core, everySuccessfulClickIsToldOnceWithTheUnit)
+{
+    view.texts["gradi1"] = u"200";
+    view.texts["centimetri2"] = u"0.5";
+    ui::click(view);
+    ui::click(view);
+    view.texts["centimetri2"] = u"";
+    ui::click(view);
+    std::vector<std::string> told;
+    std::copy_if(view.log.begin(), view.log.end(), std::back_inserter(told),
+                 [](const std::string &entry) { return entry.starts_with("tell "); });
+    EXPECT_EQ(told, (std::vector<std::string>{"tell 1.0193679 Kgm.", "tell 1.0193679 Kgm."}));
+    EXPECT_EQ(view.log.back(), "focus centimetri2");
 }
 
 TEST_F(Form1Core, aBadVelocityStopsBeforeTheWeightIsRead)
@@ -345,6 +370,28 @@ TEST(Form1Fit, insetAndDropKeepTheCentreOfAFullSizedResult)
     }
 }
 
+// The window grows with a desktop text larger than the table's 9 points,
+// on top of the DPI, and never shrinks below the table for a smaller one.
+TEST(Form1Table, aLargerDesktopTextScalesTheLayout)
+{
+    struct Case
+    {
+        int dpi;
+        double points;
+        int layoutDpi;
+    };
+    const Case cases[] = {
+        {96, 9, 96},   {96, 8.25, 96}, {96, 6, 96},    {96, 12, 128},  {96, 15, 160},
+        {144, 9, 144}, {144, 12, 192}, {120, 10, 133}, {96, 9.05, 97},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::layoutDpi(c.dpi, c.points), c.layoutDpi)
+            << c.points << " pt at " << c.dpi << " dpi";
+    const int scaled = ui::layoutDpi(96, 12);
+    EXPECT_GE(ui::twipsToPixels(ui::form1Description().clientWidth, scaled),
+              1.3 * expected::kClientWidth);
+}
+
 // Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio.
 TEST(Form1Picture, isTheDrawnScaleAtOrAboveTheWindowsOwn)
 {
@@ -371,6 +418,25 @@ TEST(Form1Copy, theKeyboardOpensTheResultsMenuWhereNoFieldHasTheFocus)
         EXPECT_STREQ(ui::row(ui::keyboardMenuOwner(idNamed(k.focus))).name, k.menuOf)
             << "with the focus on " << k.focus;
     EXPECT_EQ(ui::keyboardMenuOwner(std::nullopt), ControlId::Result) << "with no focus";
+}
+
+TEST(Form1Copy, aMenuFromTheKeyboardHighlightsItsFirstEnabledItem)
+{
+    struct Case
+    {
+        std::vector<bool> enabled;
+        std::optional<std::size_t> highlighted;
+    };
+    const Case cases[] = {
+        {{true}, 0},              // Copia, with a result shown
+        {{false}, std::nullopt},  // Copia, greyed: nothing to say Enter would do
+        {{false, true, true}, 1}, // a field's menu, Annulla greyed
+        {{false, false, false, true}, 3},
+        {{}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::keyboardMenuHighlight(c.enabled), c.highlighted)
+            << c.enabled.size() << " items";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "QtStrings.h"
 #include "ResultDisplay.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -235,6 +236,24 @@ void Form1Widget::focusAndSelect(ControlId field)
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
     }
+}
+
+// Orca, as Debian 12 has it, takes no announcement and ignores the text of a
+// label without the focus; it speaks a change of the focused control's
+// accessible description. A click leaves the focus on CALCOLA, so the result
+// is told as CALCOLA's description, which the button then keeps, saying the
+// last result when the user comes back to it. The same text again is told
+// by the event alone, since the description does not change.
+void Form1Widget::tellResult(std::u16string_view spoken)
+{
+    QWidget *button = control(ControlId::Calculate);
+    const QString text = toQString(spoken);
+    if (button->accessibleDescription() != text) {
+        button->setAccessibleDescription(text);
+        return;
+    }
+    QAccessibleEvent told(button, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&told);
 }
 
 void Form1Widget::messageBox(QWidget &window, const QString &title, const QString &text)

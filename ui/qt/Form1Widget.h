@@ -37,6 +37,7 @@ public:
     void setText(ControlId label, std::u16string_view text) override;
     void showMessage(std::u16string_view title, std::u16string_view text) override;
     void focusAndSelect(ControlId field) override;
+    void tellResult(std::u16string_view spoken) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -214,6 +214,15 @@ void Form1Dialog::focusAndSelect(ControlId field)
     SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
 }
 
+// The display is a live region: a screen reader that follows it (UI
+// Automation's LiveRegionChanged, MSAA's EVENT_OBJECT_LIVEREGIONCHANGED)
+// reads it out when told.
+void Form1Dialog::tellResult(std::u16string_view)
+{
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control(ControlId::Result), OBJID_CLIENT,
+                   CHILDID_SELF);
+}
+
 void Form1Dialog::createControls()
 {
     // The creation order is the z-order, which Tab follows.

@@ -49,6 +49,7 @@ public:
     void setText(ControlId label, std::u16string_view text) override;
     void showMessage(std::u16string_view title, std::u16string_view text) override;
     void focusAndSelect(ControlId field) override;
+    void tellResult(std::u16string_view spoken) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
