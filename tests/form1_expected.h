@@ -95,6 +95,9 @@ struct KeyboardMenu
     const char *menuOf; // whose menu opens
 };
 inline constexpr std::u16string_view kCopyItem = u"&Copia";
+// What a screen reader calls the picture.
+inline constexpr std::u16string_view kPictureName =
+    u"Aquila ad ali spiegate sopra la scritta VARDOSA";
 inline constexpr std::array<KeyboardMenu, 3> kKeyboardMenus = {{
     {"cmdcalcola", "centimetri1"},
     {"gradi1", "gradi1"},

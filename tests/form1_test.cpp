@@ -154,6 +154,27 @@ int linesOfInk(const QImage &image, QRgb background)
     return lines;
 }
 
+// Records the accessible name of `widget` each time it shows.
+class ShowRecorder : public QObject
+{
+public:
+    ShowRecorder(QWidget &widget, QStringList &names) : m_names(names)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_names.append(static_cast<QWidget *>(watched)->accessibleName());
+        return false;
+    }
+
+private:
+    QStringList &m_names;
+};
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -175,6 +196,9 @@ private slots:
     void readingOrder();
     void accessibleNames_data();
     void accessibleNames();
+    void resultIsToldAsItAppears();
+    void followsALargerDesktopText_data();
+    void followsALargerDesktopText();
 
     // Keys and clicks.
     void enterAndEscapeInAFieldRunNothing();
@@ -295,14 +319,22 @@ void TestForm1::rules_data()
                               << QRect(l.x1, l.y1, l.x2 - l.x1 + 1, l.y2 - l.y1 + 1);
 }
 
+// Drawn by the window in the text colour, one pixel thick, ends included;
+// no widget stands for them, which a screen reader would read as a frame.
 void TestForm1::rules()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    auto *line = m_form->findChild<QFrame *>(name, Qt::FindDirectChildrenOnly);
-    QVERIFY(line);
-    QCOMPARE(line->geometry(), geometry);
-    QCOMPARE(line->frameShape(), QFrame::HLine);
+    QVERIFY(!m_form->findChild<QWidget *>(name));
+    const QImage shot = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ink = m_form->palette().color(QPalette::WindowText).rgb();
+    const QRgb paper = m_form->palette().color(QPalette::Window).rgb();
+    for (int x = geometry.left(); x <= geometry.right(); ++x)
+        QCOMPARE(shot.pixel(x, geometry.top()), ink);
+    for (const QPoint &outside :
+         {geometry.topLeft() - QPoint(1, 0), geometry.topRight() + QPoint(1, 0),
+          geometry.topLeft() - QPoint(0, 1), geometry.bottomLeft() + QPoint(0, 1)})
+        QCOMPARE(shot.pixel(outside), paper);
 }
 
 void TestForm1::firstFocusAndEmptyFields()
@@ -342,7 +374,7 @@ void TestForm1::readingOrder()
     QStringList met;
     for (int i = 0; i < window->childCount(); ++i) {
         const QObject *object = window->child(i) ? window->child(i)->object() : nullptr;
-        if (object && !object->objectName().startsWith(QLatin1String("Line")))
+        if (object && !object->objectName().isEmpty())
             met << object->objectName();
     }
     QStringList order;
@@ -357,6 +389,7 @@ void TestForm1::accessibleNames_data()
     QTest::addColumn<QString>("caption");
     for (const expected::Captioned &c : expected::kCaptions)
         QTest::newRow(c.control) << QString::fromLatin1(c.control) << qs(c.caption);
+    QTest::newRow("Picture1") << "Picture1" << qs(expected::kPictureName);
 }
 
 // A field is named by its caption; the display is named by the result it
@@ -377,10 +410,99 @@ void TestForm1::accessibleNames()
     if (qobject_cast<QLineEdit *>(widget)) {
         QCOMPARE(widget->accessibleName(), caption);
         QCOMPARE(read->text(QAccessible::Name), caption);
+    } else if (name == QLatin1String("Picture1")) {
+        QCOMPARE(read->role(), QAccessible::Graphic); // an image, said by what it shows
+        QCOMPARE(read->text(QAccessible::Name), caption);
     } else {
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("1,0193679"));
         QCOMPARE(read->text(QAccessible::Description), QString());
     }
+}
+
+// A screen reader hears each result as it appears, wherever the focus is: a
+// notification that shows once for every successful click, the same result
+// again included, and never for a failure. (What Orca then says is in
+// orca_test.py.)
+void TestForm1::resultIsToldAsItAppears()
+{
+    QWidget *notification = nullptr;
+    for (QWidget *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(child);
+        if (read && read->role() == QAccessible::Notification)
+            notification = child;
+    }
+    QVERIFY(notification);
+    QCOMPARE(notification->size(), QSize(0, 0)); // nothing to see
+    QStringList told;
+    ShowRecorder recorder(*notification, told);
+    field("gradi1")->setText(QStringLiteral("200"));
+    field("centimetri2")->setText(QStringLiteral("0,5"));
+    QCOMPARE(click(), QList<Shown>{});
+    QCOMPARE(click(), QList<Shown>{});
+    field("centimetri2")->setText(QStringLiteral("abc"));
+    QCOMPARE(click().size(), 1);
+    QCOMPARE(told,
+             (QStringList{QStringLiteral("1,0193679 Kgm."), QStringLiteral("1,0193679 Kgm.")}));
+}
+
+void TestForm1::followsALargerDesktopText_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("the default 9 pt: the table's own size") << 9.0 << 1.0;
+    QTest::newRow("a smaller one: never below the table") << 7.0 << 1.0;
+    QTest::newRow("12 pt, as a platform theme sets it") << 12.0 << 4 / 3.0;
+    QTest::newRow("15 pt") << 15.0 << 5 / 3.0;
+}
+
+// The whole window grows with the desktop's text: its size, each control,
+// the fonts and the picture, every caption whole and no two controls
+// overlapping; its size stays fixed at that scale.
+void TestForm1::followsALargerDesktopText()
+{
+    QFETCH(double, points);
+    QFETCH(double, scale);
+    const QFont desktop = QApplication::font();
+    QFont larger = desktop;
+    larger.setPointSizeF(points);
+    QApplication::setFont(larger);
+    ui::qt::Form1Widget window;
+    QApplication::setFont(desktop);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QSize size(qRound(expected::kClientWidth * scale),
+                     qRound(expected::kClientHeight * scale));
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    QCOMPARE(window.font().pointSizeF(), m_form->font().pointSizeF() * scale);
+    QList<QRect> boxes;
+    for (const expected::Control &c : expected::kControls) {
+        auto *widget = window.findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY(widget);
+        const QRect table(qRound(c.x * scale), qRound(c.y * scale), qRound(c.width * scale),
+                          qRound(c.height * scale));
+        QVERIFY2(std::abs(widget->x() - table.x()) <= 1 && std::abs(widget->y() - table.y()) <= 1
+                     && std::abs(widget->width() - table.width()) <= 1,
+                 c.name);
+        QVERIFY2(window.rect().contains(widget->geometry()), c.name);
+        for (const QRect &other : boxes)
+            QVERIFY2(!other.intersects(widget->geometry()), c.name);
+        boxes.append(widget->geometry());
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && !c.text.empty()) {
+            const QRect needed = label->fontMetrics().boundingRect(
+                label->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft, qs(c.text));
+            QVERIFY2(label->contentsRect().contains(needed), c.name);
+        }
+    }
+    window.setText(ControlId::Result, u"1,0193679");
+    auto *result = window.findChild<QLabel *>(QStringLiteral("centimetri1"));
+    QCOMPARE(result->font().pointSizeF(), expected::kResultPoints * scale);
+    auto *picture = window.findChild<QLabel *>(QStringLiteral("Picture1"));
+    QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(),
+             QSize(qRound(100 * scale), qRound(41 * scale)));
 }
 
 void TestForm1::enterAndEscapeInAFieldRunNothing()
@@ -699,6 +821,7 @@ void TestForm1::resultCanBeCopied()
     m_form->setText(ControlId::Result, u"-3,4028235E+38"); // shrunk to fit
     runWithPopup(rightClickResult, [](QMenu &menu) {
         QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
+        QCOMPARE(menu.activeAction(), nullptr); // the mouse's menu starts on nothing
         QAction *copy = menu.actions().constFirst();
         QCOMPARE(copy->text(), qs(expected::kCopyItem));
         QVERIFY(copy->isEnabled());
@@ -757,9 +880,16 @@ void TestForm1::keyboardOpensTheMenus()
     runWithPopup(press, [&](QMenu &menu) {
         QVERIFY(menu.parentWidget());
         QCOMPARE(menu.parentWidget()->objectName(), menuOf);
+        // It starts on its first enabled item, which a screen reader says.
+        const QList<QAction *> actions = menu.actions();
+        const auto first = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+            return !a->isSeparator() && a->isVisible() && a->isEnabled();
+        });
+        QVERIFY(first != actions.end());
+        QCOMPARE(menu.activeAction(), *first);
         if (resultMenu) {
             QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("Copia")});
-            QTest::keyClick(&menu, Qt::Key_C); // the item's access key
+            QTest::keyClick(&menu, Qt::Key_Return); // chooses the highlighted item
         }
     });
     QCOMPARE(QGuiApplication::clipboard()->text(),

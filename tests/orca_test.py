@@ -36,11 +36,12 @@ STOP = None  # in what Orca said: its speech was cut short here
 
 # Per locale: how Orca words the roles, and the numbers typed and shown.
 LOCALES = {
-    "it_IT.UTF-8": {"button": "pulsante", "text": "testo", "alert": "allerta",
+    "it_IT.UTF-8": {"button": "pulsante", "text": "testo", "alert": "allerta", "frame": "cornice",
                     "weight": "0,5", "energy": "1,0193679"},
-    "C": {"button": "push button", "text": "text", "alert": "alert",
+    "C": {"button": "push button", "text": "text", "alert": "alert", "frame": "frame",
           "weight": "0.5", "energy": "1.0193679"},
 }
+COPY_ITEM = "Copia"
 
 # Orca's settings: speech to the file, no braille display or sound device
 # to look for. Everything else is Orca's default: the desktop keyboard
@@ -264,6 +265,11 @@ class Session:
 
     # -- the user's keys and Orca's words --------------------------------
 
+    def empty_clipboard(self):
+        # xclip stays behind to own the selection: no pipes for it to hold open.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+
     def keys(self, *keys):
         self.run("xdotool", "key", "--delay", "50", *keys)
 
@@ -326,19 +332,37 @@ def check_start(s):
         s.check(says(caption, w["text"])(heard), f"Tab: the field {caption!r}")
 
 
-def check_flat_review(s):
-    """From CALCOLA, the line below, then line by line up to the top of the
-    window, and one line down from there."""
+def check_told(s):
+    """Space on CALCOLA: the result is heard as it appears, where the focus
+    stays, without going to look for it; the same result again too."""
     w = s.words
     s.step("200 and " + w["weight"],
            lambda: (s.keys("shift+Tab"), s.type("200"), s.keys("Tab"), s.type(w["weight"]),
                     s.keys("Tab")), says("CALCOLA", w["button"]))
-    # Away from CALCOLA and back after Enter: Orca announces the weight only
-    # once the program has taken Enter, so the result is shown when flat
-    # review reads the window.
-    s.step("Enter, shift+Tab", lambda: s.keys("Return", "shift+Tab"),
-           says(WEIGHT_CAPTION, w["text"]))
-    s.step("Tab", lambda: s.keys("Tab"), says("CALCOLA", w["button"]))
+    for again in ("", " again"):
+        heard = s.step("space" + again, lambda: s.keys("space"), says(w["energy"], UNIT))
+        s.check(says(w["energy"], UNIT)(heard),
+                f"space on CALCOLA{again}: the result {w['energy']} {UNIT} is spoken")
+
+
+def check_menu(s):
+    """The result's menu from the keyboard, on CALCOLA: the context-menu key
+    and Shift+F10 each open it on its item, which Enter chooses."""
+    for key in ("Menu", "shift+F10"):
+        s.empty_clipboard()
+        heard = s.step(key, lambda: s.keys(key), says(COPY_ITEM))
+        s.check(says(COPY_ITEM)(heard), f"{key} on CALCOLA: {COPY_ITEM!r} is spoken")
+        heard = s.step("Return", lambda: s.keys("Return"), says("CALCOLA", s.words["button"]))
+        copied = s.run("xclip", "-selection", "clipboard", "-o").stdout
+        s.check(copied == s.words["energy"], f"and Enter copies the result: {copied!r}")
+        s.check(says("CALCOLA", s.words["button"])(heard),
+                "the menu gone, the focus is spoken again: CALCOLA")
+
+
+def check_flat_review(s):
+    """From CALCOLA, the line below, then line by line up to the top of the
+    window, and one line down from there."""
+    w = s.words
     current = s.review("KP_Up", timeout=8)
     s.check(current is not None and "CALCOLA" in current,
             f"KP_8 reads the line of CALCOLA, which has the focus: {current!r}")
@@ -372,6 +396,8 @@ def check_flat_review(s):
                 f"KP_7 reads the field {value!r} and its caption {caption!r}")
     s.check(len(up) > 1 and second == up[-2],
             f"KP_9 from the top reads the second line: {second!r}")
+    framed = [line for line in up if line and w["frame"] in line]
+    s.check(not framed, f"no line is read as a frame ({w['frame']!r}): {framed}")
 
 
 def check_failure(s):
@@ -404,7 +430,9 @@ def run_session(s, locale_built):
             raise RuntimeError("could not build the locale it_IT.UTF-8 (Debian package locales)")
         s.start_orca()
         check_start(s)
+        check_told(s)
         check_flat_review(s)
+        check_menu(s)
         check_failure(s)
     except Exception as error:  # noqa: BLE001  report, then clean up
         s.check(False, f"{error!r}")

@@ -13,7 +13,7 @@ constexpr Form kForm1 = {
     u"VARDOSA", 5205, 3240, true, std::nullopt,
     9.0, {u"Verdana", 14.25},
     u"&Copia",
-    u"Aquila ad ali spiegate",
+    u"Aquila ad ali spiegate sopra la scritta VARDOSA",
     {{
         // id                   name           kind            left   top  width height tab  text
         {Id::Picture,         "Picture1",    K::PictureBox,   120,  120, 1455,  615,  7, u"", Look::Default, {}},

@@ -4,6 +4,7 @@
 // (object names, window IDs in tests, what a screen reader is given).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -85,6 +86,17 @@ struct LineRow
     const char *name;
     int x1, y1, x2, y2; // twips
 };
+
+// A rule's box in pixels at `dpi`, right and bottom exclusive: it covers
+// the pixels at both its ends, and is a pixel thick at 96 dpi, scaled as
+// the table is.
+constexpr PixelBox ruleBox(const LineRow &l, int dpi = kBaseDpi)
+{
+    const int thickness = std::max(1, scaledPixels(1, dpi));
+    return {twipsToPixels(std::min(l.x1, l.x2), dpi), twipsToPixels(std::min(l.y1, l.y2), dpi),
+            twipsToPixels(std::max(l.x1, l.x2), dpi) + thickness,
+            twipsToPixels(std::max(l.y1, l.y2), dpi) + thickness};
+}
 
 struct Form
 {

@@ -1,19 +1,22 @@
 #include "Form1Widget.h"
 
+#include "Announcer.h"
 #include "FailureText.h"
+#include "KeyboardMenu.h"
 #include "PictureBox.h"
 #include "QtStrings.h"
 #include "ResultDisplay.h"
 
-#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -27,17 +30,29 @@ namespace {
 constexpr char kIconResource[] = ":/vardosa.ico";
 constexpr char kPictureResource[] = ":/picture.gif";
 
-// The window's own font, which every control without a font of its own
-// takes: the table's geometry was drawn for the Windows dialog font of its
-// day, so it does not follow the desktop. Liberation Sans is
-// metric-compatible with Arial.
+// The DPI the window is laid out at: Qt's pixels are 96 to the inch, and
+// the desktop's text is the platform's default font, which a platform theme
+// sets (the general font of qt6ct, KDE or LXQt).
+int desktopLayoutDpi()
+{
+    const QFont desktop = QApplication::font();
+    const double points = desktop.pointSizeF() > 0
+                              ? desktop.pointSizeF()
+                              : desktop.pixelSize() * 72.0 / kBaseDpi; // a font set in pixels
+    return layoutDpi(kBaseDpi, points);
+}
+
+// The window's own face, which every control without a font of its own
+// takes, at the size the table was drawn for (the Windows dialog font of
+// its day), scaled as the layout is: the desktop's text size, not its face.
+// Liberation Sans is metric-compatible with Arial.
 constexpr double kWindowPoints = 7.75;
-QFont windowFont()
+QFont windowFont(int dpi)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                       QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(kWindowPoints);
+    font.setPointSizeF(kWindowPoints * dpi / kBaseDpi);
     return font;
 }
 
@@ -53,18 +68,17 @@ QFont resultFont()
     return font;
 }
 
-QRect pixelRect(const ControlRow &c)
+QRect pixelRect(const PixelBox &b)
 {
-    const PixelBox b = pixelBox(c);
     return QRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
 }
 
-QWidget *makePicture(const ControlRow &, QWidget &window)
+QWidget *makePicture(const ControlRow &, QWidget &window, int dpi)
 {
-    return new PictureBox(QLatin1String(kPictureResource), &window);
+    return new PictureBox(QLatin1String(kPictureResource), dpi, &window);
 }
 
-QWidget *makeField(const ControlRow &c, QWidget &window)
+QWidget *makeField(const ControlRow &c, QWidget &window, int)
 {
     auto *field = new QLineEdit(toQString(c.text), &window);
     // QLineEdit truncates at 32767 characters unless told otherwise.
@@ -73,10 +87,10 @@ QWidget *makeField(const ControlRow &c, QWidget &window)
     return field;
 }
 
-QWidget *makeLabel(const ControlRow &c, QWidget &window)
+QWidget *makeLabel(const ControlRow &c, QWidget &window, int dpi)
 {
     if (c.look == Look::ResultDisplay)
-        return new ResultDisplay(resultFont(), &window);
+        return new ResultDisplay(resultFont(), dpi, &window);
     auto *label = new QLabel(toQString(c.text), &window);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrapsText(c));
@@ -84,7 +98,7 @@ QWidget *makeLabel(const ControlRow &c, QWidget &window)
     return label;
 }
 
-QWidget *makeButton(const ControlRow &c, QWidget &window)
+QWidget *makeButton(const ControlRow &c, QWidget &window, int)
 {
     auto *button = new QPushButton(toQString(c.text), &window);
     // Enter on the focused button presses it, as Space does. In a window
@@ -96,34 +110,38 @@ QWidget *makeButton(const ControlRow &c, QWidget &window)
 }
 
 // By ControlKind, in its order.
-using MakeControl = QWidget *(*)(const ControlRow &, QWidget &);
+using MakeControl = QWidget *(*)(const ControlRow &, QWidget &, int dpi);
 constexpr std::array<MakeControl, 4> kMakers = {makePicture, makeField, makeLabel, makeButton};
 
 // A field is named by its caption, which a screen reader announces with it
 // as Windows does from the label before it; the result display is named by
-// the result it shows, and its caption is read just before it.
+// the result it shows, and its caption is read just before it. The picture,
+// an image to a screen reader, is named by what it shows.
 void nameForScreenReaders(QWidget &widget, const ControlRow &c)
 {
     if (c.caption && c.kind == ControlKind::TextField)
         widget.setAccessibleName(toQString(row(*c.caption).text));
+    if (c.kind == ControlKind::PictureBox)
+        widget.setAccessibleName(toQString(form1Description().pictureName));
 }
 
 } // namespace
 
 Form1Widget::Form1Widget(MessageShower showMessage, QWidget *parent)
-    : QWidget(parent), m_showMessage(std::move(showMessage))
+    : QWidget(parent), m_showMessage(std::move(showMessage)), m_dpi(desktopLayoutDpi())
 {
     const Form &form = form1Description();
     setWindowTitle(toQString(form.caption));
-    const QSize size(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    const QSize size(twipsToPixels(form.clientWidth, m_dpi),
+                     twipsToPixels(form.clientHeight, m_dpi));
     if (form.fixedSize)
         setFixedSize(size);
     else
         resize(size);
-    setFont(windowFont());
+    setFont(windowFont(m_dpi));
     setWindowIcon(QIcon(QLatin1String(kIconResource)));
     addControls();
-    addLines();
+    m_announcer = new Announcer(this); // after the controls, where a reader walks
     chainFocus();
     // No exception may cross Qt's event loop, and the click lets none of its own out.
     connect(control<QPushButton>(ControlId::Calculate), &QPushButton::clicked, this,
@@ -136,28 +154,42 @@ void Form1Widget::addControls()
     // has an order of its own (chainFocus).
     for (ControlId id : readingOrder()) {
         const ControlRow &c = row(id);
-        QWidget *widget = kMakers[std::size_t(c.kind)](c, *this);
+        QWidget *widget = kMakers[std::size_t(c.kind)](c, *this, m_dpi);
         widget->setObjectName(QLatin1String(c.name));
-        QRect box = pixelRect(c);
+        QRect box = pixelRect(pixelBox(c, m_dpi));
         if (wrapsText(c))
-            box.setBottom(labelBottom(id, widget->heightForWidth(box.width()), kBaseDpi) - 1);
+            box.setBottom(labelBottom(id, widget->heightForWidth(box.width()), m_dpi) - 1);
         widget->setGeometry(box);
         nameForScreenReaders(*widget, c);
+        if (c.kind == ControlKind::TextField)
+            widget->installEventFilter(this); // for its menu from the keyboard
         m_controls[std::size_t(id)] = widget;
     }
 }
 
-void Form1Widget::addLines()
+// The rules, plain lines in the text colour, are drawn by the window: as
+// widgets they would be frames to a screen reader, which reads them out.
+void Form1Widget::paintEvent(QPaintEvent *)
 {
-    for (const LineRow &l : form1Description().lines) {
-        auto *line = new QFrame(this);
-        line->setObjectName(QLatin1String(l.name));
-        line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-        line->setLineWidth(1);
-        const QPoint from(twipsToPixels(l.x1), twipsToPixels(l.y1));
-        const QPoint to(twipsToPixels(l.x2), twipsToPixels(l.y2));
-        line->setGeometry(QRect(from, to).normalized());
-    }
+    QPainter painter(this);
+    for (const LineRow &l : form1Description().lines)
+        painter.fillRect(pixelRect(ruleBox(l, m_dpi)), palette().windowText());
+}
+
+// A field's menu opened from the keyboard is the field's own, with its first
+// enabled item highlighted; one opened with the mouse is left to the field.
+bool Form1Widget::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field || event->type() != QEvent::ContextMenu
+        || static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard)
+        return QWidget::eventFilter(watched, event);
+    QMenu *menu = field->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    highlightWhenShown(*menu);
+    tellFocusWhenClosed(*menu);
+    menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+    return true;
 }
 
 void Form1Widget::chainFocus()
@@ -238,23 +270,8 @@ void Form1Widget::focusAndSelect(ControlId field)
     }
 }
 
-// Orca, as Debian 12 has it, takes no announcement and ignores the text of a
-// label without the focus; it speaks a change of the focused control's
-// accessible description. A click leaves the focus on CALCOLA, so the result
-// is told as CALCOLA's description, which the button then keeps, saying the
-// last result when the user comes back to it. The same text again is told
-// by the event alone, since the description does not change.
-void Form1Widget::tellResult(std::u16string_view spoken)
-{
-    QWidget *button = control(ControlId::Calculate);
-    const QString text = toQString(spoken);
-    if (button->accessibleDescription() != text) {
-        button->setAccessibleDescription(text);
-        return;
-    }
-    QAccessibleEvent told(button, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&told);
-}
+// The result as it appears, wherever the focus is.
+void Form1Widget::tellResult(std::u16string_view spoken) { m_announcer->tell(toQString(spoken)); }
 
 void Form1Widget::messageBox(QWidget &window, const QString &title, const QString &text)
 {

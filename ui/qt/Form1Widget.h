@@ -42,15 +42,18 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::optional<ControlId> focusedControl() const;
     void addControls();
-    void addLines();
     void chainFocus();
 
     std::array<QWidget *, kControlCount> m_controls = {}; // children: the window owns them
     MessageShower m_showMessage;
+    int m_dpi; // what the table is laid out at (layoutDpi)
+    class Announcer *m_announcer;
 };
 
 } // namespace ui::qt

@@ -2,6 +2,8 @@
 
 #include "Form1.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -22,7 +24,8 @@ QString drawingFor(const QString &file, int percent)
 
 } // namespace
 
-PictureBox::PictureBox(const QString &file, QWidget *parent) : QLabel(parent), m_file(file)
+PictureBox::PictureBox(const QString &file, int dpi, QWidget *parent)
+    : QLabel(parent), m_file(file), m_dpi(dpi)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -46,7 +49,9 @@ void PictureBox::showDrawingForRatio()
 {
     if (m_file.isEmpty())
         return;
-    const int percent = pictureScale(devicePixelRatioF());
+    // The screen's pixel ratio, and the layout's own scale for a larger text.
+    const double scale = devicePixelRatioF() * m_dpi / kBaseDpi;
+    const int percent = pictureScale(scale);
     QPixmap picture(drawingFor(m_file, percent));
     if (picture.isNull()) {
         qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format plugin for "
@@ -54,7 +59,13 @@ void PictureBox::showDrawingForRatio()
                  qPrintable(drawingFor(m_file, percent)));
         return;
     }
-    picture.setDevicePixelRatio(percent / 100.0);
+    // A drawing made for another scale is shrunk to this one, smoothly.
+    const QSize natural = picture.size() * 100 / percent;
+    const QSize shown(int(std::lround(natural.width() * scale)),
+                      int(std::lround(natural.height() * scale)));
+    if (shown != picture.size())
+        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(devicePixelRatioF());
     setPixmap(picture);
 }
 

@@ -12,8 +12,9 @@ class PictureBox : public QLabel
     Q_OBJECT
 
 public:
-    // `file` is the picture as drawn for 100%, a Qt resource.
-    PictureBox(const QString &file, QWidget *parent);
+    // `file` is the picture as drawn for 100%, a Qt resource, shown in a
+    // window laid out at `dpi` (layoutDpi).
+    PictureBox(const QString &file, int dpi, QWidget *parent);
 
 protected:
     bool event(QEvent *event) override;
@@ -22,6 +23,7 @@ private:
     void showDrawingForRatio();
 
     QString m_file;
+    int m_dpi;
     bool m_followsScreen = false;
 };
 

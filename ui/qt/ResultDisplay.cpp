@@ -1,6 +1,7 @@
 #include "ResultDisplay.h"
 
 #include "Form1.h"
+#include "KeyboardMenu.h"
 #include "QtStrings.h"
 
 #include <QAction>
@@ -12,8 +13,8 @@
 
 namespace ui::qt {
 
-ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
-    : QLabel(parent), m_font(font),
+ResultDisplay::ResultDisplay(const QFont &font, int dpi, QWidget *parent)
+    : QLabel(parent), m_font(font), m_dpi(dpi),
       m_copy(new QAction(toQString(form1Description().copyItem), this)), m_menu(new QMenu(this))
 {
     setTextFormat(Qt::PlainText);
@@ -34,27 +35,35 @@ ResultDisplay::ResultDisplay(const QFont &font, QWidget *parent)
     setResult(QString());
 }
 
-void ResultDisplay::contextMenuEvent(QContextMenuEvent *event) { m_menu->exec(event->globalPos()); }
+void ResultDisplay::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->exec(event->globalPos());
+    tellFocusAfterMenu();
+}
 
 void ResultDisplay::openMenuFromKeyboard()
 {
     // At the display's middle, as Windows places a menu the keyboard asked for.
+    highlightWhenShown(*m_menu);
     m_menu->exec(mapToGlobal(rect().center()));
+    tellFocusAfterMenu();
 }
 
+// Points at the layout's DPI are Qt's points at 96.
 QFont ResultDisplay::fontAt(double points) const
 {
     QFont font = m_font;
-    font.setPointSizeF(points);
+    font.setPointSizeF(points * m_dpi / kBaseDpi);
     return font;
 }
 
 void ResultDisplay::setResult(const QString &text)
 {
     setText(text);
-    // Qt lays out in pixels at 96 dpi and scales them for the screen itself.
+    // Qt's pixels are 96 to the inch, and it scales them for the screen
+    // itself: the window is laid out at the desktop text's DPI alone.
     const ResultLayout layout = resultLayout(
-        toView(text), kBaseDpi,
+        toView(text), m_dpi,
         [this](std::u16string_view shown, double pt) {
             return QFontMetricsF(fontAt(pt)).horizontalAdvance(toQString(shown));
         },

@@ -15,8 +15,9 @@ class ResultDisplay : public QLabel
     Q_OBJECT
 
 public:
-    // `font` is the result font at the largest size a result is drawn in.
-    ResultDisplay(const QFont &font, QWidget *parent);
+    // `font` is the result font at the largest size a result is drawn in,
+    // in a window laid out at `dpi` (layoutDpi).
+    ResultDisplay(const QFont &font, int dpi, QWidget *parent);
 
     // Shows `text` in the largest size at which it fits; Copia copies it.
     void setResult(const QString &text);
@@ -30,6 +31,7 @@ private:
     QFont fontAt(double points) const;
 
     QFont m_font;
+    int m_dpi;
     QAction *m_copy;
     QMenu *m_menu;
 };
