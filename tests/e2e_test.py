@@ -428,6 +428,54 @@ def run_session(program_path, lang, decimal, energy):
     check(errors == "", "the program printed nothing" + (f": {errors!r}" if errors else ""))
 
 
+# A desktop whose general font is 12 pt, as KDE, LXQt or qt6ct users set it:
+# Qt takes it from the platform theme, and the window grows with it.
+QT6CT_CONFIG = """[Appearance]
+custom_palette=false
+
+[Fonts]
+general="Sans Serif,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+fixed="Monospace,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+"""
+
+
+def run_larger_text(program_path, runtime):
+    print("== a 12 pt desktop font (qt6ct)", flush=True)
+    config = os.path.join(runtime, "config")
+    os.makedirs(os.path.join(config, "qt6ct"))
+    with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as f:
+        f.write(QT6CT_CONFIG)
+    env = dict(os.environ, LANG="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_QPA_PLATFORMTHEME="qt6ct", XDG_CONFIG_HOME=config)
+    env.pop("LC_ALL", None)
+    program = start([program_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = wait_for(application, 20)
+    if not check(app is not None, "the program appears on the accessibility bus"):
+        return
+    window_id = wait_for(windows_named_vardosa, 20)[0]
+    xdotool("windowfocus", "--sync", window_id)
+    s = Session(app, window_id, "1.0193679")
+    geometry = xdotool("getwindowgeometry", s.window_id)
+    width, height = (int(n) for n in geometry.split("Geometry: ")[1].split("x"))
+    check(width >= 1.3 * 347 and height >= 1.3 * 216,
+          f"the window is 1.3 times as wide and as tall as at 9 pt: {width}x{height}")
+    boxes = [(n.name or n.getRoleName(), extents(n)) for n in descendants(s.frame)
+             if n.getRole() != pyatspi.ROLE_NOTIFICATION]
+    inside = all(x >= 0 and y >= 0 and x + w <= width and y + h <= height
+                 for _, (x, y, w, h) in boxes)
+    check(inside, f"every control is inside the window: {boxes}")
+    overlapping = [(a, b) for i, (a, (ax, ay, aw, ah)) in enumerate(boxes)
+                   for b, (bx, by, bw, bh) in boxes[i + 1:]
+                   if ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah]
+    check(not overlapping, f"no two controls overlap: {overlapping}")
+    s.enter(s.velocity, "200")
+    s.enter(s.weight, "0.5")
+    s.click(s.button)
+    check(wait_for(lambda: s.result.name == "1.0193679", 5), "200 m/s and 0.5 g show 1.0193679")
+    program.terminate()
+    program.wait(10)
+
+
 def main():
     global pyatspi, GLib
     program_path = os.path.abspath(sys.argv[1])
@@ -444,6 +492,7 @@ def main():
         pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         run_session(program_path, "C", ".", "1.0193679")
         run_session(program_path, "it_IT.UTF-8", ",", "1,0193679")
+        run_larger_text(program_path, runtime)
     except Exception as error:  # noqa: BLE001  report, then clean up
         failures.append(repr(error))
         print("FAIL", repr(error), flush=True)
