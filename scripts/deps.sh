@@ -54,12 +54,13 @@ BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations
 # tests on a real X server: Xvfb, xdotool, a clipboard owner, a D-Bus session
 # with the accessibility bus and Python's X and AT-SPI clients; Orca, the screen reader, and the
 # glibc locale sources, to compile the Italian locale its words are looked
-# up in; qt6ct, a platform theme that sets a larger desktop font.
+# up in; qt6ct, a platform theme that sets a larger desktop font; ImageMagick,
+# which takes the window's pictures and compares them.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
                desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin git clang-tidy
                clang-format
                xvfb xauth xdotool xclip dbus at-spi2-core python3 python3-xlib python3-pyatspi
-               orca locales qt6ct)
+               orca locales qt6ct imagemagick)
 # The sanitizer build and the fuzz targets: clang with its runtimes.
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 # The Windows build (cmake --preset windows) and its tests under Wine: the

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""The window in pictures: each scene rendered by the built program on a
+private X server and compared, pixel for pixel, with its stored picture.
+
+    screenshot_test.py qt PROGRAM REFERENCES OUTDIR [--update] [--locales DIR]
+    screenshot_test.py win32 PREFIX PROGRAM.EXE REFERENCES OUTDIR [--update]
+
+A scene that differs fails, naming it and the number of pixels that differ,
+and leaves the new picture and a picture of the difference (red where they
+differ) in OUTDIR. With --update the new pictures become the references.
+
+Every scene is Italian, at the window's first size, after 200 and 0,5 with
+the focus left on CALCOLA (so that no caret blinks), and the pointer off the
+window; the failure's box after "abc" for the velocity. The pictures are
+exact only with the fonts the test command installs, so they are made and
+checked on such a machine.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from waiting import stop_processes, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "^VARDOSA$"
+
+# name, scale, what is typed for the velocity; the failure's box is the
+# scene whose velocity is not a number.
+SCENES = {
+    "qt": [("qt-window", 1, "200"), ("qt-window@1.5x", 1.5, "200"),
+           ("qt-window@2x", 2, "200"), ("qt-failure", 1, "abc")],
+    "win32": [("win32-window", 1, "200"), ("win32-failure", 1, "abc")],
+}
+
+
+def run(*argv, env=None, check=True):
+    return subprocess.run(argv, env=env, check=check, capture_output=True, text=True).stdout
+
+
+class Display:
+    """A private X server, or the Wine session's."""
+
+    def __init__(self, env, own=True):
+        self.env = env
+        self.processes = []
+        if own:
+            read_end, write_end = os.pipe()
+            self.processes.append(subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-dpi", "96",
+                 "-screen", "0", "1024x768x24"], pass_fds=(write_end,), start_new_session=True,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            os.close(write_end)
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                number += chunk
+            os.close(read_end)
+            self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def xdotool(self, *args, check=True):
+        return run("xdotool", *args, env=self.env, check=check)
+
+    def windows(self):
+        return self.xdotool("search", "--onlyvisible", "--name", TITLE, check=False).split()
+
+    def capture(self, window):
+        return subprocess.run(["import", "-window", window, "png:-"], env=self.env, check=True,
+                              capture_output=True).stdout
+
+    def settled(self, window, timeout=10):
+        """The window's picture once two captures in a row agree."""
+        last = None
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.3)
+            shot = self.capture(window)
+            if shot == last:
+                return shot
+            last = shot
+        raise RuntimeError(f"window {window} kept changing for {timeout} s")
+
+
+def play(display, start, velocity):
+    """Starts the program, types the scene's numbers and presses CALCOLA;
+    returns the picture of the window, or of the failure's box."""
+    program = start()
+    try:
+        main = wait_for(display.windows, 30)
+        if not main:
+            raise RuntimeError("the window did not appear")
+        window = main[0]
+        display.xdotool("mousemove", "1023", "767")
+        display.xdotool("windowfocus", "--sync", window)
+        display.settled(window)
+        display.xdotool("key", "--delay", "30", "Tab")
+        display.xdotool("type", "--delay", "30", velocity)
+        display.xdotool("key", "--delay", "30", "Tab")
+        display.xdotool("type", "--delay", "30", "0,5")
+        display.xdotool("key", "--delay", "30", "Tab", "space")
+        if velocity == "200":
+            return display.settled(window)
+        boxes = wait_for(lambda: [w for w in display.windows() if w != window], 10)
+        if not boxes:
+            raise RuntimeError("the failure's box did not appear")
+        return display.settled(boxes[0])
+    finally:
+        stop_processes([program])
+
+
+def compare(name, shot, references, outdir, update):
+    reference = os.path.join(references, name + ".png")
+    new = os.path.join(outdir, name + ".png")
+    with open(new, "wb") as f:
+        f.write(shot)
+    if update:
+        # Stripped of the time and tool stamps, so that a picture changes
+        # only when the window does.
+        run("convert", new, "-strip", "-define", "png:exclude-chunks=date,time", reference)
+        print(f"updated {reference}")
+        return True
+    if not os.path.exists(reference):
+        print(f"FAIL {name}: no reference picture {reference}")
+        return False
+    result = subprocess.run(["compare", "-metric", "AE", reference, new,
+                             os.path.join(outdir, name + ".diff.png")],
+                            capture_output=True, text=True)
+    differing = result.stderr.strip()
+    if result.returncode == 0:
+        print(f"ok   {name}: the same as the reference")
+        return True
+    print(f"FAIL {name}: {differing} pixels differ from {os.path.basename(reference)}"
+          f" (new picture and difference in {outdir})")
+    return False
+
+
+def qt_scenes(program, references, outdir, update, locales):
+    ok = True
+    for name, scale, velocity in SCENES["qt"]:
+        home = tempfile.mkdtemp(prefix="vardosa-shot-")
+        # Nothing of the machine's user: no platform theme, no settings.
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": home,
+               "LANG": "it_IT.UTF-8", "QT_SCALE_FACTOR": str(scale)}
+        if locales:
+            env["LOCPATH"] = locales
+        display = Display(env)
+        try:
+            shot = play(display, lambda: subprocess.Popen(
+                [program], env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL), velocity)
+            ok &= compare(name, shot, references, outdir, update)
+        except Exception as error:  # noqa: BLE001  a scene that fails to play fails
+            print(f"FAIL {name}: {error}")
+            ok = False
+        finally:
+            stop_processes(display.processes)
+            shutil.rmtree(home, ignore_errors=True)
+    return ok
+
+
+def win32_scenes(prefix, program, references, outdir, update):
+    session = os.path.join(prefix, ".vardosa-session")
+    with open(session) as f:
+        values = dict(line.strip().split("=", 1) for line in f if "=" in line)
+    env = dict(os.environ, DISPLAY=values["DISPLAY"])
+    display = Display(env, own=False)
+    runner = os.path.join(HERE, "win32", "wine", "run.sh")
+    ok = True
+    for name, _scale, velocity in SCENES["win32"]:
+        try:
+            shot = play(display, lambda: subprocess.Popen(
+                ["bash", runner, prefix, program], env=env, start_new_session=True,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), velocity)
+            ok &= compare(name, shot, references, outdir, update)
+        except Exception as error:  # noqa: BLE001
+            print(f"FAIL {name}: {error}")
+            ok = False
+    return ok
+
+
+def main(argv):
+    update = "--update" in argv
+    argv = [a for a in argv if a != "--update"]
+    locales = None
+    if "--locales" in argv:
+        i = argv.index("--locales")
+        locales = os.path.abspath(argv[i + 1])
+        del argv[i:i + 2]
+    if argv[:1] == ["qt"] and len(argv) == 4:
+        _, program, references, outdir = argv
+        os.makedirs(outdir, exist_ok=True)
+        ok = qt_scenes(os.path.abspath(program), references, outdir, update, locales)
+    elif argv[:1] == ["win32"] and len(argv) == 5:
+        _, prefix, program, references, outdir = argv
+        os.makedirs(outdir, exist_ok=True)
+        ok = win32_scenes(prefix, program, references, outdir, update)
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    print(f"{'passed' if ok else 'FAILED'}: the window in pictures")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
