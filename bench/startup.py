@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Start-up benchmark: time from exec to the window's map and to its paints,
-and memory a second after the window shows, for VARDOSA, the Qt floor and the
-peer calculators that are installed, interleaved run by run (in a rotated order)
-on one private Xvfb. Ratios are medians of the per-round ratios.
+and the CPU time and memory a second after the window shows, for VARDOSA,
+the toolkit's floors and the peer calculators that are installed,
+interleaved run by run (in a rotated order) on one private Xvfb. Ratios are
+medians of the per-round ratios, and the per-round ratios of the first and
+final paint are listed too. Each command is started as a shell starts it,
+with the environment the bench is given and nothing around it.
 
     startup.py ROUNDS NAME=COMMAND [NAME=COMMAND ...]
 
@@ -36,6 +39,19 @@ def start_xvfb():
                             stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_end)
     return xvfb, ":" + os.read(read_end, 64).decode().strip()
+
+
+def cpu_ms(pid):
+    """CPU time so far of every thread of `pid`, from the scheduler's own
+    count in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except OSError:  # a thread that ended meanwhile
+            pass
+    return total / 1e6
 
 
 def memory(pid):
@@ -75,16 +91,18 @@ def one_start(d, command, env):
             elif event.type == d.extension_event.DamageNotify and mapped is not None:
                 first = first or now
                 last = now
-    rss = pss = float("nan")
+    rss = pss = cpu = float("nan")
     if mapped is not None:
         time.sleep(max(0.0, mapped + 1.0 - time.monotonic()))
         if program.poll() is None:
             rss, pss = memory(program.pid)
+            cpu = cpu_ms(program.pid)
     d.damage_destroy(tracker)
     os.killpg(program.pid, signal.SIGKILL)
     program.wait()
     ms = lambda t: (t - t0) * 1000 if t else float("nan")  # noqa: E731
-    return {"map": ms(mapped), "paint": ms(first), "final": ms(last), "rss": rss, "pss": pss}
+    return {"map": ms(mapped), "paint": ms(first), "final": ms(last), "cpu": cpu, "rss": rss,
+            "pss": pss}
 
 
 def main():
@@ -112,7 +130,7 @@ def main():
 
     print(f"{rounds} rounds, interleaved; medians [min, max]; {os.cpu_count()} cores")
     keys = [("map", "ms to map"), ("paint", "ms to first paint"), ("final", "ms to final paint"),
-            ("rss", "MiB RSS"), ("pss", "MiB PSS")]
+            ("cpu", "ms CPU"), ("rss", "MiB RSS"), ("pss", "MiB PSS")]
     medians = {}
     for label, runs in results.items():
         medians[label] = {}
@@ -141,6 +159,10 @@ def main():
                 if ratios:
                     cells.append(f"{key} {statistics.median(ratios):.3f}")
             print(f"VARDOSA / {label} (median of per-round ratios): " + "  ".join(cells))
+            for key in ("paint", "final"):
+                ratios = [a[key] / b[key] for a, b in zip(mine, theirs)
+                          if a[key] == a[key] and b[key] == b[key] and b[key]]
+                print(f"    {key} per round: " + " ".join(f"{r:.3f}" for r in ratios))
 
 
 main()

@@ -27,7 +27,8 @@ HOME=$home dbus-run-session -- bash -c '
     sleep 0.5
     /usr/bin/python3 bench/startup.py "$@"
     kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/vardosa \
-    floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text "${peers[@]}" 2>&1 | grep -v "fd limit"
+    floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text \
+    floor+controls=build-bench/bench/startup_floor_controls "${peers[@]}" 2>&1 | grep -v "fd limit"
 
 echo "== One click, beside the standard library (it_IT as the system locale)"
 build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
@@ -47,7 +48,12 @@ bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
 # then a program's start, not a server's, and ending a program leaves it be.
 (. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" &&
     setsid "$WINESERVER" -p)
-run="bash tests/win32/wine/run.sh $prefix"
-HOME=$home /usr/bin/python3 bench/startup.py "$rounds" "VARDOSA=$run $exe" \
-    "floor=$run build-windows/bench/win32_floor.exe"
+# Each program is started as a user's shell starts it, wine64 and the exe
+# with the prefix's environment set beforehand: no script around it, whose
+# own start would dilute the difference between the two.
+(
+    . tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix"
+    HOME=$home /usr/bin/python3 bench/startup.py "$rounds" "VARDOSA=$WINE64 $exe" \
+        "floor=$WINE64 build-windows/bench/win32_floor.exe"
+)
 (. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" && "$WINESERVER" -k) || true
