@@ -32,7 +32,8 @@ TITLE = "^VARDOSA$"
 SCENES = {
     "qt": [("qt-window", 1, "200"), ("qt-window@1.5x", 1.5, "200"),
            ("qt-window@2x", 2, "200"), ("qt-failure", 1, "abc")],
-    "win32": [("win32-window", 1, "200"), ("win32-failure", 1, "abc")],
+    "win32": [("win32-window", 1, "200"), ("win32-window@1.5x", 1.5, "200"),
+              ("win32-window@2x", 2, "200"), ("win32-failure", 1, "abc")],
 }
 
 
@@ -170,16 +171,27 @@ def win32_scenes(prefix, program, references, outdir, update):
     env = dict(os.environ, DISPLAY=values["DISPLAY"])
     display = Display(env, own=False)
     runner = os.path.join(HERE, "win32", "wine", "run.sh")
+    desktop = "HKCU\\Control Panel\\Desktop"
+
+    def system_dpi(dpi):
+        # What the Display settings' scale sets, read by each program as it
+        # starts: the session is this test's alone.
+        run("bash", runner, prefix, "reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD",
+            "/d", str(dpi), "/f", env=env)
+
     ok = True
-    for name, _scale, velocity in SCENES["win32"]:
+    for name, scale, velocity in SCENES["win32"]:
         try:
+            system_dpi(round(96 * scale))
             shot = play(display, lambda: subprocess.Popen(
                 ["bash", runner, prefix, program], env=env, start_new_session=True,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), velocity)
             ok &= compare(name, shot, references, outdir, update)
-        except Exception as error:  # noqa: BLE001
+        except Exception as error:  # noqa: BLE001  a scene that fails to play fails
             print(f"FAIL {name}: {error}")
             ok = False
+        finally:
+            system_dpi(96)
     return ok
 
 
