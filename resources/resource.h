@@ -4,7 +4,9 @@
 #pragma once
 
 // RT_GROUP_ICON: the window icon, and RT_ICON: its one image, numbered by
-// hand so that the group's entry and the image agree.
+// hand so that the group's entry and the image agree: artwork/drawart.cpp
+// writes this number into the group's entry, and VARDOSA.rc stores the
+// image under it.
 #define IDI_VARDOSA 1
 #define IDI_VARDOSA_IMAGE 30001
 // RT_RCDATA: Picture1's image as stored, the GIF the build draws.

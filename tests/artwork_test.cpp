@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../resources/artwork/iconsizes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -385,11 +387,13 @@ QImage themeIcon(int size)
 // Each size the desktop themes have a folder for: square at its size, clear
 // outside the card, the white card and the olive slide where the 32 px icon
 // has them, and on the whole the 32 px icon, drawn anew rather than scaled.
+// The 32 px one is the program icon, which decodedAsDrawn compares.
 void TestArtwork::desktopIcon_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : {16, 24, 48, 64, 128, 256})
-        QTest::addRow("%d px", size) << size;
+    for (int size : art::kDesktopIconSizes)
+        if (size != 32)
+            QTest::addRow("%d px", size) << size;
 }
 
 void TestArtwork::desktopIcon()
@@ -478,14 +482,16 @@ void TestArtwork::drawnByHand()
     const auto [status, errors] = run(fresh);
     QCOMPARE(errors, QByteArray());
     QCOMPARE(status, 0);
-    for (const char *name :
-         {"vardosa.ico", "vardosa-16.png", "vardosa-24.png", "vardosa-32.png", "vardosa-48.png",
-          "vardosa-64.png", "vardosa-128.png", "vardosa-256.png", "vardosa.svg", "icon-image.bin",
-          "icon-group.bin", "picture.gif", "picture@1.5x.gif", "picture@2x.gif", "picture.bmp",
-          "picture@1.5x.bmp", "picture@2x.bmp"}) {
+    std::vector<QByteArray> names = {"vardosa.ico",    "vardosa.svg", "icon-image.bin",
+                                     "icon-group.bin", "picture.gif", "picture@1.5x.gif",
+                                     "picture@2x.gif", "picture.bmp", "picture@1.5x.bmp",
+                                     "picture@2x.bmp"};
+    for (int size : art::kDesktopIconSizes)
+        names.push_back("vardosa-" + QByteArray::number(size) + ".png");
+    for (const QByteArray &name : names) {
         QFile file(fresh + QLatin1Char('/') + QLatin1String(name));
-        QVERIFY2(file.open(QIODevice::ReadOnly), name);
-        QVERIFY2(file.readAll() == readArt(name), name);
+        QVERIFY2(file.open(QIODevice::ReadOnly), name.constData());
+        QVERIFY2(file.readAll() == readArt(name.constData()), name.constData());
     }
 
     QFile blocker(tmp.filePath(QStringLiteral("plain-file")));
