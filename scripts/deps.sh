@@ -41,8 +41,9 @@ forget_builds_if_installed() {
     done
 }
 
-# Building and running the program.
-BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations-l10n fonts-liberation2
+# Building and running the program (zlib: the artwork program compresses
+# the desktop icons with it).
+BUILD_PACKAGES=(g++ make cmake ninja-build pkgconf qt6-base-dev qt6-translations-l10n zlib1g-dev fonts-liberation2
     fonts-dejavu-core)
 # The test suite on top of that: GoogleTest, the MPFR reference, the MinGW
 # resource compiler (and its preprocessor), the desktop-file and AppStream
