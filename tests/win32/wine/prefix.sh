@@ -8,9 +8,11 @@
 # A prefix is a copy of TEMPLATE (DIR.template unless given), which is made
 # once per Wine version and version of this script (wineboot takes some 15 s,
 # a copy under one): so a fresh prefix costs a second, and several prefixes
-# can share one template. Besides the prefix, DIR/locale receives the
-# glibc locales that Wine needs to follow LANG; nothing outside DIR and
-# TEMPLATE changes. Safe to run at the same time from several processes.
+# can share one template. What Wine only reads, the copy shares with the
+# template by hard links (see share_template). Besides the prefix,
+# DIR/locale receives the glibc locales that Wine needs to follow LANG;
+# nothing outside DIR and TEMPLATE changes. Safe to run at the same time from
+# several processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -35,6 +37,13 @@ fi
 
 want="$("$WINE64" --version) $(md5sum <"$0" | cut -d' ' -f1)"
 holds() { [ -f "$1/.vardosa-prefix" ] && [ "$(cat "$1/.vardosa-prefix")" = "$want" ]; }
+# The template is written once, the mark last; a file of it written since,
+# through a prefix's hard link to it, would be in every prefix made from it.
+# Then it is made again.
+template_holds() {
+    holds "$1" &&
+        [ -z "$(find "$1" -type f -newer "$1/.vardosa-prefix" ! -name .lock -print -quit)" ]
+}
 
 # Empties a folder that is empty or holds a prefix, after ending its
 # wineserver; any other folder is left alone.
@@ -113,6 +122,28 @@ make_template() ( # folder
     printf 'Wine prefix template ready in %s (%d.%03d s)\n' "$WINEPREFIX" $((ms / 1000)) $((ms % 1000))
 )
 
+# share_template TEMPLATE DIR: DIR, empty, becomes a copy of the prefix in
+# TEMPLATE. The prefix holds no path of its own (drive c: is a relative
+# link), so a copy is a prefix in its own right. Nearly all of it (690 of
+# some 700 MB) is what Wine copied there from its own files, the programs,
+# libraries, drivers, fonts and code pages, and the compiled locales: no test
+# writes them, and they are hard links to the template's, one copy on the
+# disk for every prefix. The rest, which Wine and the tests write (the
+# registry, the .ini files, the folders the installer adds to), is copied.
+# Where hard links cannot be made, everything is copied.
+share_template() {
+    if ! find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -al -t "$2" {} + 2>/dev/null; then
+        clear_prefix "$2"
+        find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -a -t "$2" {} +
+        return
+    fi
+    find "$2" -type f ! -name .lock ! -path "$2/locale/*" \
+        ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.sys' ! -iname '*.drv' ! -iname '*.ocx' \
+        ! -iname '*.cpl' ! -iname '*.acm' ! -iname '*.ax' ! -iname '*.tlb' ! -iname '*.ds' \
+        ! -iname '*.msstyles' ! -iname '*.ttf' ! -iname '*.nls' \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} +
+}
+
 exec 9>"$dir/.lock"
 flock 9
 if [ $fresh -eq 0 ] && holds "$dir"; then
@@ -123,12 +154,10 @@ mkdir -p "$template"
 (
     exec 8>"$template/.lock"
     flock 8
-    if ! holds "$template"; then
+    if ! template_holds "$template"; then
         clear_prefix "$template"
         make_template "$template"
     fi
+    clear_prefix "$dir"
+    share_template "$template" "$dir"
 )
-clear_prefix "$dir"
-# The prefix holds no path of its own (drive c: is a relative link), so a
-# copy is a prefix in its own right.
-cp -a "$template/." "$dir/"
