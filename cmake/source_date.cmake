@@ -22,8 +22,9 @@ function(vardosa_source_date source_dir git fallback out)
     endif()
     set(epoch "")
     if(git AND EXISTS "${git}")
-        # Only read, so whoever owns the clone.
-        execute_process(COMMAND "${git}" -c "safe.directory=${source_dir}" -C "${source_dir}"
+        # Only read, so whoever owns the clone (or, in a worktree, the
+        # repository it belongs to).
+        execute_process(COMMAND "${git}" -c "safe.directory=*" -C "${source_dir}"
                                 log -1 --format=%ct
                         OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     endif()
