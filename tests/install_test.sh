@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, validates the desktop entry and
-# the AppStream metainfo, then starts the installed program on a private X
-# server, where the desktop entry must name its window's class, and closes
-# its window as a window manager does: it must quit with status 0 and print
-# nothing.
+# Installs the build into a temporary prefix as README's straight install
+# does, validates the desktop entry and the AppStream metainfo, then starts
+# the installed program on a private X server, where the desktop entry must
+# name its window's class, and closes its window as a window manager does: it
+# must quit with status 0 and print nothing. Then the install's own removal
+# must leave the prefix as it found it, whatever was installed since.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,8 +19,21 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The prefix has some folders already, as /usr/local has: one empty, one
+# that holds another program's file.
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+mkdir -p "$prefix/bin" "$prefix/share/man/man1" "$prefix/share/applications"
+touch "$prefix/share/applications/other.desktop"
+tree() { (cd "$1" && find . -printf '%p %M\n' | LC_ALL=C sort); }
+before=$(tree "$prefix")
+# Under a umask that lets the group write, as Ubuntu's does: what the install
+# makes is 0755 and 0644 all the same.
+(umask 002 && cmake --install "$build" --prefix "$prefix" --strip) >/dev/null
+made=$(LC_ALL=C comm -13 <(echo "$before") <(tree "$prefix"))
+modes=$(awk '{print $NF}' <<<"$made" | sort | uniq -c)
+echo "what the install made: $(tr -s ' \n' ' ' <<<"$modes")"
+[ -z "$(grep -vE ' (drwxr-xr-x|-rw-r--r--)$|^\./bin/vardosa -rwxr-xr-x$' <<<"$made")" ] ||
+    fail "the install made other modes than 0755 folders and 0644 files: $modes"
 id=org.vardosa.VARDOSA
 for f in bin/vardosa share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man1/vardosa.1.gz \
@@ -70,3 +84,19 @@ app=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ ! -s "$work/out" ] || { cat "$work/out" >&2; fail "the program printed something"; }
 echo "installed, validated, started and closed cleanly"
+
+# The removal: after the same install again and one into another prefix,
+# which rewrites the build folder's install_manifest.txt as cpack does, the
+# script the install left removes every file and folder it made, and nothing
+# else.
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$work/other" >/dev/null
+removal=$prefix/share/vardosa/uninstall.sh
+[ -f "$removal" ] || fail "the install left no share/vardosa/uninstall.sh"
+sh "$removal" || fail "sh share/vardosa/uninstall.sh ended with $?"
+after=$(tree "$prefix")
+[ "$after" = "$before" ] ||
+    fail "the removal left: $(LC_ALL=C comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')," \
+        "and removed: $(LC_ALL=C comm -23 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+[ -x "$work/other/bin/vardosa" ] || fail "removing one install removed another's files"
+echo "the install's removal leaves the prefix as it was"

@@ -30,15 +30,22 @@ fontconf=$work/fonts.conf
 sans=$(FONTCONFIG_FILE=$fontconf fc-match -f '%{family[0]}|%{spacing:-0}' sans-serif)
 echo "sans-serif with the package's fonts: $sans"
 [ "$sans" = "DejaVu Sans|0" ] || fail "sans-serif is $sans, not DejaVu Sans (proportional)"
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/vardosa ./usr/share/applications/org.vardosa.VARDOSA.desktop \
+# Its files, and no other (the straight install's removal script is not
+# one). Each folder 0755 and each file 0644 but the program, 0755, root's,
+# whatever the umask of whoever packed it: dpkg makes them so.
+listing=$(dpkg-deb -c "$deb")
+contents=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
+expected=$(printf '%s\n' ./usr/bin/vardosa ./usr/share/applications/org.vardosa.VARDOSA.desktop \
          ./usr/share/metainfo/org.vardosa.VARDOSA.metainfo.xml \
          ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.vardosa.VARDOSA.png \
          ./usr/share/icons/hicolor/scalable/apps/org.vardosa.VARDOSA.svg \
          ./usr/share/man/man1/vardosa.1.gz ./usr/share/man/it/man1/vardosa.1.gz \
-         ./usr/share/doc/vardosa/copyright ./usr/share/doc/vardosa/changelog.gz; do
-    grep -qx "$f" <<<"$contents" || fail "$f is not in the package"
-done
+         ./usr/share/doc/vardosa/copyright ./usr/share/doc/vardosa/changelog.gz | sort)
+[ "$contents" = "$expected" ] ||
+    fail "the package's files are not the expected ones: $(diff <(echo "$expected") <(echo "$contents") | grep '^[<>]' | tr '\n' ' ')"
+odd=$(awk '!(($1 == "drwxr-xr-x" || $1 == "-rw-r--r--" || ($1 == "-rwxr-xr-x" && $6 == "./usr/bin/vardosa")) &&
+              $2 == "root/root") {print $1, $2, $6}' <<<"$listing")
+[ -z "$odd" ] || fail "not 0755 folders and 0644 files of root's: $(tr '\n' ' ' <<<"$odd")"
 
 # Debian's own checker: no error and no warning. Its notes (info and
 # pedantic) are shown, not failed on.

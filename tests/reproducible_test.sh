@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Builds VARDOSA once more, from nothing, in folders of its own, and checks
-# that the same commit gives the same bytes: the Linux program and its .deb,
-# VARDOSA.exe, its zip and its installer, against those of the folders that
-# the test command's stages built minutes before (build/ and
-# build-windows/). Run as root, it builds the second time as another user,
-# so that no one's user id gets into a package. Then the packages' file
-# times: the commit's time, or SOURCE_DATE_EPOCH when it is set.
+# Builds VARDOSA once more, from nothing, and checks that the same commit gives
+# the same downloads, as scripts/dist.sh packs them: the Linux program and its
+# .deb, VARDOSA.exe, its zip and its installer, against those of the folders
+# that the test command's stages built minutes before (build/ and
+# build-windows/), and the same SHA256SUMS and .buildinfo beside them.
+# The second build varies what Debian's reprotest varies:
+#   the folder     a copy of the tree elsewhere (build folders inside it as
+#                  deep, since the generated sources name the source files by
+#                  relative paths)
+#   the user       65534, when run as root (and then its home)
+#   the time       400 days on (faketime), and so the date
+#   the time zone  GMT-14 (TZ)
+#   the locale     fr_CH.UTF-8, compiled for it (LANG, LC_ALL, LANGUAGE)
+#   the umask      002 where the test command's is 022, and 022 otherwise
+#   the job count  half the cores, beside the other build
+# Then the records: SHA256SUMS checks with sha256sum -c, the .buildinfo
+# names the commit and the packages of the tools that ran, VARDOSA.exe's PE
+# header and the package's files carry the commit's time, or
+# SOURCE_DATE_EPOCH's when it is set.
 #   tests/reproducible_test.sh [FIRST-LINUX-BUILD [FIRST-WINDOWS-BUILD]]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 first_linux=${1:-$src/build}
 first_windows=${2:-$src/build-windows}
-# Beside the first ones, as deep in the tree: the generated sources name the
-# source files by relative paths.
-second_linux=$src/build-repro
-second_windows=$src/build-repro-windows
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -26,9 +34,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for dir in "$first_linux" "$first_windows"; do
     [ -f "$dir/CPackConfig.cmake" ] || fail "$dir is not built (run its stage first)"
 done
-jobs=$(nproc)
+command -v faketime >/dev/null || fail "faketime is missing (as root: apt-get install -y faketime)"
 
 # run NAME COMMAND...: in the background, its output kept for a failure.
+names=()
 run() {
     local name=$1
     shift
@@ -36,7 +45,6 @@ run() {
     pids+=($!)
     names+=("$name")
 }
-names=()
 wait_all() {
     local i status=0
     for i in "${!pids[@]}"; do
@@ -51,89 +59,121 @@ wait_all() {
     return $status
 }
 
-# The second builds, side by side, while the first folders are packaged.
+# The tree elsewhere, its history too (for the commit and its time). Stages
+# beside this one make their build folders meanwhile, which an archive of
+# the tree would take for a fault: so cp, without them.
+chmod 755 "$work"
+second_src=$work/src
+mkdir "$second_src" "$work/home" "$work/locale"
+find "$src" -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name dist -exec cp -a -t "$second_src" {} +
+localedef -i fr_CH -f UTF-8 "$work/locale/fr_CH.UTF-8" >/dev/null 2>&1 || true
+[ -f "$work/locale/fr_CH.UTF-8/LC_NUMERIC" ] ||
+    fail "could not compile the locale fr_CH.UTF-8 (Debian package locales)"
 as_other=()
-second_src=$src
 if [ "$(id -u)" -eq 0 ]; then
-    other=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home")
-    chmod 755 "$work"
-    if ! "${other[@]}" test -r "$src/CMakeLists.txt"; then
-        # A clone in root's home: the other user builds a copy of the tree
-        # (its history too, for the commit's time), which the paths in the
-        # artefacts must not tell from the first. Stages beside this one
-        # make their build folders meanwhile, which an archive of the tree
-        # would take for a fault.
-        second_src=$work/src
-        mkdir "$second_src"
-        find "$src" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec cp -a -t "$second_src" {} +
-        second_linux=$second_src/build-repro
-        second_windows=$second_src/build-repro-windows
-        echo "user 65534 cannot read the source here: the second builds a copy of it"
-    fi
-    as_other=("${other[@]}")
+    chown -R 65534:65534 "$second_src" "$work/home"
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     echo "the second builds as user 65534"
 fi
-rm -rf "$second_linux" "$second_windows"
-mkdir -p "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" "$work/home"
-[ ${#as_other[@]} -eq 0 ] ||
-    chown 65534:65534 "$second_linux" "$second_windows" "$work/second-deb" "$work/second-win" \
-        "$work/home"
-run linux "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja -DBUILD_TESTING=OFF &&
-                   cmake --build "$2" --target VARDOSA -j"$3" &&
-                   cpack --config "$2/CPackConfig.cmake" -G DEB -B "$4/second-deb"' \
-    bash "$second_src" "$second_linux" "$jobs" "$work"
-run windows "${as_other[@]}" bash -c 'cmake -S "$1" -B "$2" -G Ninja --toolchain "$1/cmake/mingw-w64.cmake" \
-                         -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-                     cmake --build "$2" --target VARDOSA -j"$3" &&
-                     cpack --config "$2/CPackConfig.cmake" -B "$4/second-win"' \
-    bash "$second_src" "$second_windows" "$jobs" "$work"
-run first-deb cpack --config "$first_linux/CPackConfig.cmake" -G DEB -B "$work/first-deb"
-run first-win cpack --config "$first_windows/CPackConfig.cmake" -B "$work/first-win"
+if [ "$(umask)" = 0022 ]; then second_umask=0002; else second_umask=0022; fi
+jobs=$(nproc)
+second_jobs=$(((jobs + 1) / 2))
+varied=(env HOME="$work/home" TZ=GMT-14 LOCPATH="$work/locale" LANG=fr_CH.UTF-8
+        LC_ALL=fr_CH.UTF-8 LANGUAGE=fr_CH:fr faketime -f +400d)
+echo "the second builds in $second_src, umask $second_umask, TZ=GMT-14, LANG=fr_CH.UTF-8," \
+     "400 days on, $second_jobs jobs each"
+
+# The second builds side by side, then packed as the first; meanwhile the
+# first are packed.
+second() { # FOLDER CONFIGURE-ARGS...
+    "${as_other[@]}" "${varied[@]}" bash -c 'umask "$1" && src=$2 build=$2/$3 jobs=$4 && shift 4 &&
+        cmake -S "$src" -B "$build" -G Ninja -DBUILD_TESTING=OFF "$@" &&
+        cmake --build "$build" --target VARDOSA -j"$jobs"' \
+        bash "$second_umask" "$second_src" "$1" "$second_jobs" "${@:2}"
+}
+run second-linux second build
+run second-windows second build-windows --toolchain "$second_src/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release
+run first-dist bash "$src/scripts/dist.sh" --pack "$first_linux" "$first_windows" "$work/first"
 run epoch env SOURCE_DATE_EPOCH=1000000000 \
     cpack --config "$first_linux/CPackConfig.cmake" -G DEB -B "$work/epoch"
 wait_all || fail "a build or a package failed"
+mkdir "$work/second"
+[ ${#as_other[@]} -eq 0 ] || chown 65534:65534 "$work/second"
+run second-dist "${as_other[@]}" "${varied[@]}" bash -c 'umask "$1" &&
+    bash "$2/scripts/dist.sh" --pack "$2/build" "$2/build-windows" "$3/second/dist"' \
+    bash "$second_umask" "$second_src" "$work"
+wait_all || fail "packing the second builds failed"
 
-# Each artefact and its twin.
+# Each download and its twin.
+first=$work/first
+second=$work/second/dist
+version=1.00
+downloads=(vardosa "vardosa_${version}_amd64.deb" VARDOSA.exe "VARDOSA-$version-win64.zip"
+           "VARDOSA-$version-win64.exe" SHA256SUMS "vardosa_$version.buildinfo")
 same=0
 differ=0
-compare() {
-    local what=$1 a=$2 b=$3
-    [ -f "$a" ] && [ -f "$b" ] || fail "$what: $a or $b is missing"
-    local sa sb
-    sa=$(sha256sum <"$a" | cut -d' ' -f1)
-    sb=$(sha256sum <"$b" | cut -d' ' -f1)
-    if [ "$sa" = "$sb" ]; then
-        echo "same  $sa  $what"
+for f in "${downloads[@]}"; do
+    [ -f "$first/$f" ] && [ -f "$second/$f" ] || fail "$f: not in both packings"
+    a=$(sha256sum <"$first/$f" | cut -d' ' -f1)
+    b=$(sha256sum <"$second/$f" | cut -d' ' -f1)
+    if [ "$a" = "$b" ]; then
+        echo "same  $a  $f"
         same=$((same + 1))
     else
-        echo "DIFF  $what: $sa and $sb, $(cmp -l "$a" "$b" 2>/dev/null | wc -l) bytes apart"
+        echo "DIFF  $f: $a and $b, $(cmp -l "$first/$f" "$second/$f" 2>/dev/null | wc -l) bytes apart"
         differ=$((differ + 1))
     fi
+done
+[ "$differ" -eq 0 ] || {
+    diff "$first/vardosa_$version.buildinfo" "$second/vardosa_$version.buildinfo" >&2 || true
+    fail "$differ of $((same + differ)) files differ between two builds"
 }
-version=1.00
-compare "vardosa (Linux program)" "$first_linux/ui/vardosa" "$second_linux/ui/vardosa"
-compare "vardosa_${version}_amd64.deb" "$work/first-deb/vardosa_${version}_amd64.deb" \
-    "$work/second-deb/vardosa_${version}_amd64.deb"
-compare "VARDOSA.exe" "$first_windows/ui/VARDOSA.exe" "$second_windows/ui/VARDOSA.exe"
-compare "VARDOSA-$version-win64.zip" "$work/first-win/VARDOSA-$version-win64.zip" \
-    "$work/second-win/VARDOSA-$version-win64.zip"
-compare "VARDOSA-$version-win64.exe (installer)" "$work/first-win/VARDOSA-$version-win64.exe" \
-    "$work/second-win/VARDOSA-$version-win64.exe"
-[ "$differ" -eq 0 ] || fail "$differ of $((same + differ)) artefacts differ between two builds"
 
-# The files in the package carry the commit's time, whatever the build's;
-# SOURCE_DATE_EPOCH, when set, wins.
-deb=$work/first-deb/vardosa_${version}_amd64.deb
+# The records: the sums check, and the .buildinfo names the commit and, with
+# its installed version, the package of each tool the builds ran.
+(cd "$first" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
+[ "$(sort <(cut -d' ' -f3 "$first/SHA256SUMS"))" = "$(printf '%s\n' "${downloads[@]:0:5}" | sort)" ] ||
+    fail "SHA256SUMS does not list the five downloads: $(cut -d' ' -f3 "$first/SHA256SUMS" | tr '\n' ' ')"
+echo "SHA256SUMS lists the five downloads and checks with sha256sum -c"
+buildinfo=$first/vardosa_$version.buildinfo
+commit=$(git -c "safe.directory=*" -C "$src" rev-parse HEAD 2>/dev/null) || commit=unknown
+grep -qx "Commit: $commit" "$buildinfo" || fail "the .buildinfo does not name the commit $commit"
+cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+tools=("$(cache "$first_linux" CMAKE_CXX_COMPILER)" "$(cache "$first_windows" CMAKE_CXX_COMPILER)"
+       "$(cache "$first_windows" CMAKE_RC_COMPILER)" "$(command -v ld)" "$(command -v cmake)"
+       "$(command -v makensis)" "$(command -v dpkg-deb)" "$(command -v dpkg-shlibdeps)"
+       /usr/lib/qt6/libexec/rcc /usr/include/x86_64-linux-gnu/qt6/QtWidgets/QWidget)
+for tool in "${tools[@]}"; do
+    package=$(dpkg -S "$(realpath "$tool")" 2>/dev/null | head -1 | cut -d: -f1) ||
+        fail "no Debian package holds $tool"
+    [ -n "$package" ] || fail "no Debian package holds $tool"
+    line=" $package (= $(dpkg-query -W -f='${Version}' "$package"))"
+    grep -qxF -e "$line" -e "$line," "$buildinfo" || fail "the .buildinfo has no line '$line' ($tool)"
+done
+echo "the .buildinfo names the commit and the package of each of ${#tools[@]} tools, with its version"
+
+# The times: VARDOSA.exe's PE header (4 bytes 8 after the header's offset at
+# 0x3c) and the files in the package carry the commit's time, whatever the
+# build's; SOURCE_DATE_EPOCH, when set, wins.
+deb=$first/vardosa_${version}_amd64.deb
 times() { TZ=UTC dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -t --full-time -v | awk '{print $4 "T" $5}' | sort -u; }
-if commit_time=$(git -c "safe.directory=$src" -C "$src" log -1 --format=%ct 2>/dev/null); then
+pe_time() {
+    local header
+    header=$(od -An -tu4 --endian=little -j60 -N4 "$1" | tr -d ' ')
+    od -An -tu4 --endian=little -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
+if commit_time=$(git -c "safe.directory=*" -C "$src" log -1 --format=%ct 2>/dev/null); then
     expected=$(date -u -d "@$commit_time" '+%Y-%m-%dT%H:%M:%S')
     [ "$(times "$deb")" = "$expected" ] ||
         fail "the package's files are not all of the commit's time $expected: $(times "$deb" | head -3)"
-    echo "the package's files carry the commit's time, $expected UTC"
+    [ "$(pe_time "$first/VARDOSA.exe")" = "$commit_time" ] ||
+        fail "VARDOSA.exe's PE header carries $(pe_time "$first/VARDOSA.exe"), not the commit's time $commit_time"
+    echo "the package's files and VARDOSA.exe's PE header carry the commit's time, $expected UTC"
 else
     echo "SKIP the commit's time: the source is not a git clone"
 fi
 [ "$(times "$work/epoch/vardosa_${version}_amd64.deb")" = "2001-09-09T01:46:40" ] ||
     fail "cpack does not take the time SOURCE_DATE_EPOCH gives"
 echo "with SOURCE_DATE_EPOCH set, they carry its time"
-echo "$same artefacts built twice, byte for byte the same"
+echo "$same files built twice, byte for byte the same"

@@ -60,10 +60,12 @@ if cpack_in ZIP && zip=$(ls "$work"/ZIP/*.zip 2>/dev/null | head -1) && [ -n "$z
     fi
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$zip")
-    if [ "$(head -c2 "$work/unzipped/VARDOSA.exe" 2>/dev/null)" = MZ ]; then
-        ok "the ZIP's VARDOSA.exe is a Windows executable"
+    # One VARDOSA.exe, whose sha256 is that of the build's, the zip's and the
+    # installed one alike: the packages carry it as it was linked.
+    if cmp -s "$work/unzipped/VARDOSA.exe" "$build/ui/VARDOSA.exe"; then
+        ok "the ZIP's VARDOSA.exe is the build's, byte for byte"
     else
-        fail "the ZIP's VARDOSA.exe is no Windows executable"
+        fail "the ZIP's VARDOSA.exe is not the build's ui/VARDOSA.exe"
     fi
 else
     fail "cpack -G ZIP failed: $(tail -5 "$work/cpack-ZIP.log")"
@@ -113,6 +115,11 @@ code=$?
 
 if [ -f "$folder/VARDOSA.exe" ]; then
     ok "VARDOSA.exe is installed under Program Files\\VARDOSA"
+    if cmp -s "$folder/VARDOSA.exe" "$build/ui/VARDOSA.exe"; then
+        ok "the installed VARDOSA.exe is the build's, byte for byte"
+    else
+        fail "the installed VARDOSA.exe is not the build's ui/VARDOSA.exe"
+    fi
 else
     # Nothing below could pass; a Wine that cannot run the installer at all
     # still exits with 0.

@@ -8,9 +8,11 @@
 # A prefix is a copy of TEMPLATE (DIR.template unless given), which is made
 # once per Wine version and version of this script (wineboot takes some 15 s,
 # a copy under one): so a fresh prefix costs a second, and several prefixes
-# can share one template. Besides the prefix, DIR/locale receives the
-# glibc locales that Wine needs to follow LANG; nothing outside DIR and
-# TEMPLATE changes. Safe to run at the same time from several processes.
+# can share one template. What Wine only reads, the copy shares with the
+# template by hard links (see share_template). Besides the prefix,
+# DIR/locale receives the glibc locales that Wine needs to follow LANG;
+# nothing outside DIR and TEMPLATE changes. Safe to run at the same time from
+# several processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -35,6 +37,18 @@ fi
 
 want="$("$WINE64" --version) $(md5sum <"$0" | cut -d' ' -f1)"
 holds() { [ -f "$1/.vardosa-prefix" ] && [ "$(cat "$1/.vardosa-prefix")" = "$want" ]; }
+# The files of a prefix that Wine copies from its own and then only reads,
+# as a test of find.
+read_only=(\( -iname '*.dll' -o -iname '*.exe' -o -iname '*.sys' -o -iname '*.drv' -o -iname '*.ocx'
+           -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.ax' -o -iname '*.tlb' -o -iname '*.ds'
+           -o -iname '*.msstyles' -o -iname '*.ttf' -o -iname '*.nls' \))
+# The template is written once, the mark last; a file of it written since,
+# through a prefix's hard link to it, would be in every prefix made from it.
+# Then it is made again.
+template_holds() {
+    holds "$1" &&
+        [ -z "$(find "$1" -type f -newer "$1/.vardosa-prefix" ! -name .lock -print -quit)" ]
+}
 
 # Empties a folder that is empty or holds a prefix, after ending its
 # wineserver; any other folder is left alone.
@@ -108,10 +122,38 @@ make_template() ( # folder
         fi
     done
 
+    # Wine puts some of its files in two places (system32 and winsxs, say):
+    # one copy on the disk for both, 49 MB less.
+    find "$WINEPREFIX/drive_c" -type f "${read_only[@]}" -exec md5sum -z {} + |
+        sort -z | awk -v RS='\0' -v ORS='\0' '{ hash = substr($0, 1, 32); path = substr($0, 35) }
+            hash == last { print first; print path; next } { last = hash; first = path }' |
+        while IFS= read -r -d '' first && IFS= read -r -d '' copy; do
+            cmp -s "$first" "$copy" && ln -f "$first" "$copy"
+        done
+
     echo "$want" >"$WINEPREFIX/.vardosa-prefix"
     ms=$((($(date +%s%N) - start) / 1000000))
     printf 'Wine prefix template ready in %s (%d.%03d s)\n' "$WINEPREFIX" $((ms / 1000)) $((ms % 1000))
 )
+
+# share_template TEMPLATE DIR: DIR, empty, becomes a copy of the prefix in
+# TEMPLATE. The prefix holds no path of its own (drive c: is a relative
+# link), so a copy is a prefix in its own right. Nearly all of it (650 of
+# some 653 MB) is what Wine copied there from its own files, the programs,
+# libraries, drivers, fonts and code pages (read_only), and the compiled
+# locales: no test writes them, and they are hard links to the template's,
+# one copy on the disk for every prefix. The rest, which Wine and the tests
+# write (the registry, the .ini files, the folders the installer adds to),
+# is copied. Where hard links cannot be made, everything is copied.
+share_template() {
+    if ! find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -al -t "$2" {} + 2>/dev/null; then
+        clear_prefix "$2"
+        find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -a -t "$2" {} +
+        return
+    fi
+    find "$2" -type f ! -name .lock ! -path "$2/locale/*" ! "${read_only[@]}" \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} +
+}
 
 exec 9>"$dir/.lock"
 flock 9
@@ -123,12 +165,10 @@ mkdir -p "$template"
 (
     exec 8>"$template/.lock"
     flock 8
-    if ! holds "$template"; then
+    if ! template_holds "$template"; then
         clear_prefix "$template"
         make_template "$template"
     fi
+    clear_prefix "$dir"
+    share_template "$template" "$dir"
 )
-clear_prefix "$dir"
-# The prefix holds no path of its own (drive c: is a relative link), so a
-# copy is a prefix in its own right.
-cp -a "$template/." "$dir/"
