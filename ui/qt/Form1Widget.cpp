@@ -45,13 +45,13 @@ int desktopLayoutDpi()
 // The window's own face, which every control without a font of its own
 // takes, at the size the table was drawn for (the Windows dialog font of
 // its day), scaled as the layout is: the desktop's text size, not its face.
-// Liberation Sans is metric-compatible with Arial.
+// Liberation Sans is metric-compatible with Arial; the package depends on
+// it, and where it is missing fontconfig finds the nearest face itself.
 constexpr double kWindowPoints = 7.75;
 QFont windowFont(int dpi)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamily(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(kWindowPoints * dpi / kBaseDpi);
     return font;
 }
@@ -67,6 +67,26 @@ QFont resultFont()
     font.setPointSizeF(choice.pointSize);
     return font;
 }
+
+// The application's default font is the window's while the controls are
+// made. A QLineEdit lays out its text in the default font as it is made,
+// before it takes its parent's: the desktop's default there cost two font
+// loads the window never shows (Sans Serif and the face standing in for
+// it), a tenth of the work of VARDOSA's start.
+class DefaultFontWhileMaking
+{
+public:
+    explicit DefaultFontWhileMaking(const QFont &window) : m_desktop(QApplication::font())
+    {
+        QApplication::setFont(window);
+    }
+    ~DefaultFontWhileMaking() { QApplication::setFont(m_desktop); }
+    DefaultFontWhileMaking(const DefaultFontWhileMaking &) = delete;
+    DefaultFontWhileMaking &operator=(const DefaultFontWhileMaking &) = delete;
+
+private:
+    QFont m_desktop;
+};
 
 QRect pixelRect(const PixelBox &b)
 {
@@ -140,7 +160,10 @@ Form1Widget::Form1Widget(MessageShower showMessage, QWidget *parent)
         resize(size);
     setFont(windowFont(m_dpi));
     setWindowIcon(QIcon(QLatin1String(kIconResource)));
-    addControls();
+    {
+        const DefaultFontWhileMaking making(font());
+        addControls();
+    }
     m_announcer = new Announcer(this); // after the controls, where a reader walks
     chainFocus();
     // No exception may cross Qt's event loop, and the click lets none of its own out.
