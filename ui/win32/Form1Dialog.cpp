@@ -45,6 +45,13 @@ Font resultFont(double points, UINT dpi)
 }
 
 // The standard class and styles of a control, by ControlKind.
+//
+// Every control is a group of its own (WS_GROUP). The dialog manager's
+// arrow keys move the focus within the group of the focused control, to
+// the next or previous visible control in the z-order, label or not, and a
+// group runs from a WS_GROUP control to the next; with groups of one, an
+// arrow on CALCOLA leaves the focus there, and the fields take the arrows
+// themselves. Tab, which goes by WS_TABSTOP alone, is not changed by it.
 struct ChildClass
 {
     const wchar_t *name;
@@ -52,21 +59,21 @@ struct ChildClass
 };
 constexpr ChildClass kChildClasses[] = {
     // PictureBox: drawn from the decoded picture, see drawPicture.
-    {L"STATIC", SS_OWNERDRAW, 0},
+    {L"STATIC", WS_GROUP | SS_OWNERDRAW, 0},
     // TextField.
-    {L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {L"EDIT", WS_GROUP | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     // Label: SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
     // ampersand would be shown as it is.
-    {L"STATIC", SS_LEFT | SS_NOPREFIX, 0},
+    {L"STATIC", WS_GROUP | SS_LEFT | SS_NOPREFIX, 0},
     // PushButton: the default while it has the focus, so that Enter presses
     // it there and nowhere else; BS_NOTIFY tells of the focus (onCommand).
-    {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
+    {L"BUTTON", WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
 };
 // The result display draws itself for its inset and fitted font, yet keeps
 // its text as a STATIC's window text, which is what screen readers read;
 // SS_NOTIFY lets it see the right click of its menu (a STATIC takes no focus
 // even so).
-constexpr ChildClass kResultDisplay = {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
+constexpr ChildClass kResultDisplay = {L"STATIC", WS_GROUP | SS_OWNERDRAW | SS_NOTIFY, 0};
 
 const ChildClass &childClass(const ControlRow &c)
 {
@@ -379,10 +386,15 @@ void Form1Dialog::onCommand(int id, int code)
     switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
+    case BN_KILLFOCUS:
         // The dialog's default button is the focused push button, and none
-        // while a field has the focus. The dialog manager sees to that when
-        // it moves the focus itself; a click moves it past the dialog
-        // manager, which Wine then does not follow. No control has IDOK.
+        // while anything else has the focus: a field, or a label that a
+        // program or a screen reader gave it (Enter there runs nothing). The
+        // dialog manager sees to that when it moves the focus itself between
+        // a button and a field; a click moves it past the dialog manager,
+        // which Wine then does not follow, and a label tells nothing of its
+        // focus, so CALCOLA gives the default up as it loses the focus. No
+        // control has IDOK.
         SendMessageW(m_window, DM_SETDEFID, code == BN_SETFOCUS ? id : IDOK, 0);
         return;
     case BN_CLICKED:

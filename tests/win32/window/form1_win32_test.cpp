@@ -865,6 +865,57 @@ TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
     }
 }
 
+// The dialog manager's arrow keys move the focus within a group; every
+// control being a group of its own, they move it nowhere: on CALCOLA they
+// stay there and Enter still presses it, in a field the field takes them and
+// Enter there still runs nothing.
+TEST_F(Form1Win32, TheArrowKeysLeaveTheFocusWhereItIs)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const std::pair<const char *, WPARAM> arrows[] = {
+        {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}};
+    for (const char *name : expected::kTabOrder)
+        for (const auto &[arrow, key] : arrows) {
+            SCOPED_TRACE(std::string(arrow) + " on " + name);
+            type("gradi1", c.velocity);
+            type("centimetri2", c.weight);
+            form.setText(ControlId::Result, u"");
+            ASSERT_NO_FATAL_FAILURE(tabTo(name));
+            // Three times: a group of more than one would have moved it by now.
+            for (int i = 0; i < 3; ++i)
+                press(key);
+            EXPECT_EQ(GetFocus(), control(name)) << "on " << shown(textOf(GetFocus()));
+            press(VK_RETURN);
+            const bool button = kindOf(name) == expected::Kind::PushButton;
+            EXPECT_EQ(text("centimetri1"), button ? wide(c.result) : L"");
+            EXPECT_EQ(GetFocus(), control(name));
+            EXPECT_TRUE(messages.empty());
+        }
+}
+
+// A label, the picture or the display takes the focus only when a program
+// or a screen reader gives it to them; CALCOLA, which had it, is then no
+// longer the default, and Enter runs nothing.
+TEST_F(Form1Win32, EnterWhereNoControlOfTheTabOrderHasTheFocusRunsNothing)
+{
+    type("gradi1", u"300");
+    type("centimetri2", u"10");
+    for (const char *name : {"Label5", "Label1", "Label3", "Label4", "centimetri1", "Picture1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(tabTo("cmdcalcola"));
+        ASSERT_EQ(buttonType(), BS_DEFPUSHBUTTON);
+        SetFocus(control(name));
+        pump();
+        ASSERT_EQ(GetFocus(), control(name));
+        EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "CALCOLA is still the default";
+        press(VK_RETURN);
+        EXPECT_EQ(text("centimetri1"), L"") << "Enter ran the command";
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
 // A click moves the focus with SetFocus, past the dialog manager: the
 // default button follows it all the same.
 TEST_F(Form1Win32, TheDefaultFollowsTheFocusAClickMoves)
