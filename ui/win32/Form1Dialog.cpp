@@ -279,14 +279,39 @@ void Form1Dialog::layOut()
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-void Form1Dialog::fitClientArea()
+SIZE Form1Dialog::windowSize() const
 {
     const Form &form = form1Description();
     RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
                   twipsToPixels(form.clientHeight, int(m_dpi))};
     AdjustWindowRectExForDpi(&frame, windowStyle(), FALSE, kWindowExStyle, m_dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
+    return {width(frame), height(frame)};
+}
+
+void Form1Dialog::fitClientArea()
+{
+    const SIZE size = windowSize();
+    SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A window without a sizing border or a maximise box is still resized by
+// whoever asks: another program's SetWindowPos or ShowWindow, the system
+// menu's Size. The window takes no size but its own, as the Qt build does;
+// minimised, the system's.
+void Form1Dialog::onGetMinMaxInfo(MINMAXINFO &info) const
+{
+    const SIZE size = windowSize();
+    info.ptMaxSize = info.ptMinTrackSize = info.ptMaxTrackSize = POINT{size.cx, size.cy};
+}
+
+void Form1Dialog::onWindowPosChanging(WINDOWPOS &position) const
+{
+    if (position.flags & SWP_NOSIZE || IsIconic(m_window))
+        return;
+    const SIZE size = windowSize();
+    position.cx = size.cx;
+    position.cy = size.cy;
 }
 
 void Form1Dialog::fitResultFont()
@@ -358,6 +383,16 @@ LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
+    case WM_GETMINMAXINFO:
+        if (form1Description().fixedSize) {
+            onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(lParam));
+            return 0;
+        }
+        break;
+    case WM_WINDOWPOSCHANGING:
+        if (form1Description().fixedSize)
+            onWindowPosChanging(*reinterpret_cast<WINDOWPOS *>(lParam));
+        break;
     case WM_DPICHANGED:
         onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;

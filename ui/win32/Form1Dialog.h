@@ -60,6 +60,7 @@ private:
     void createControls();
     HWND createControl(const ControlRow &row);
     void layOut();
+    SIZE windowSize() const; // with its frame, for the table's client area
     void fitClientArea();
     void fitResultFont();
     void setIcons();
@@ -71,6 +72,8 @@ private:
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
     void onDpiChanged(UINT dpi, const RECT &suggested);
+    void onGetMinMaxInfo(MINMAXINFO &info) const;
+    void onWindowPosChanging(WINDOWPOS &position) const;
 
     void drawPicture(const DRAWITEMSTRUCT &item);
     void drawResult(const DRAWITEMSTRUCT &item);

@@ -471,6 +471,66 @@ TEST_F(Vardosa, IsTheVardosaWindowWithTheTableClientArea)
     EXPECT_EQ(textOf(program->main), wide(expected::kCaption));
 }
 
+// The window keeps its size whoever asks for another: another program, by
+// SetWindowPos or ShowWindow, or the user, by the system menu's Size and
+// the arrow keys. Minimised and restored, it comes back at its size.
+TEST_F(Vardosa, KeepsItsSizeWhateverAsksForAnother)
+{
+    HWND window = program->main;
+    auto clientSize = [&] {
+        RECT r{};
+        GetClientRect(window, &r);
+        return std::make_pair(r.right, r.bottom);
+    };
+    const auto table = std::make_pair(LONG(expected::kClientWidth), LONG(expected::kClientHeight));
+    RECT at{};
+    GetWindowRect(window, &at);
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"SetWindowPos, larger",
+         [&] { SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"SetWindowPos, smaller",
+         [&] { SetWindowPos(window, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"MoveWindow", [&] { MoveWindow(window, at.left + 10, at.top + 10, 500, 400, TRUE); }},
+        {"ShowWindow(SW_MAXIMIZE)", [&] { ShowWindow(window, SW_MAXIMIZE); }},
+        {"the system menu's Size",
+         [&] {
+             PostMessageW(window, WM_SYSCOMMAND, SC_SIZE, 0);
+             // The first arrow picks the edge, each one after moves it by a
+             // few pixels; Enter keeps the size. Each key in its turn: the
+             // sizing loop takes the next one once it has dealt with the last.
+             waitFor([&] {
+                 GUITHREADINFO info{};
+                 info.cbSize = sizeof info;
+                 return GetGUIThreadInfo(program->thread(), &info) && (info.flags & GUI_INMOVESIZE);
+             });
+             for (WORD pressed : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}) {
+                 key(pressed);
+                 idle(100);
+             }
+         }},
+        {"minimised and restored",
+         [&] {
+             ShowWindow(window, SW_MINIMIZE);
+             EXPECT_TRUE(waitFor([&] { return IsIconic(window) != FALSE; }, 3000));
+             ShowWindow(window, SW_RESTORE);
+         }},
+    };
+    for (const auto &[how, ask] : cases) {
+        SCOPED_TRACE(how);
+        ask();
+        // What the program does with it, in its own time: a moment to show.
+        idle(300);
+        const auto size = clientSize();
+        EXPECT_EQ(size, table) << "the client area is " << size.first << "x" << size.second;
+        // Each case from the window as it was.
+        if (IsZoomed(window) || IsIconic(window))
+            ShowWindow(window, SW_RESTORE);
+        SetWindowPos(window, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                     SWP_NOZORDER);
+        ASSERT_TRUE(makeForeground(window));
+    }
+}
+
 TEST_F(Vardosa, HasNoChildWindowBesidesTheControls)
 {
     for (HWND child : childrenOf(program->main)) {
