@@ -240,11 +240,13 @@ inline std::wstring clipboardText()
 }
 
 // A popup menu as it shows: each item's text with its "&" ("" for a
-// separator), and per item 1 enabled, 0 greyed, - a separator.
+// separator), per item 1 enabled, 0 greyed, - a separator, and the text of
+// the highlighted item, if any.
 struct MenuSeen
 {
     std::vector<std::wstring> texts;
     std::string enabled;
+    std::optional<std::wstring> highlighted;
 };
 
 // The items of the menu an open menu window (class #32768) shows; none when
@@ -266,6 +268,8 @@ inline std::optional<MenuSeen> menuItems(HWND popup)
         seen.enabled += (state & MF_SEPARATOR)                ? '-'
                         : (state & (MF_GRAYED | MF_DISABLED)) ? '0'
                                                               : '1';
+        if (state & MF_HILITE)
+            seen.highlighted = text;
     }
     return seen;
 }

@@ -10,7 +10,6 @@
 #include "resource.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -448,15 +447,16 @@ void Form1Dialog::onContextMenu(HWND target, LPARAM lParam)
     // A right click opens the result's menu on the display alone; the
     // keyboard's menu keys reach here from the button or the window (a field
     // answers them itself), and the core says whose menu they open.
-    const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+    const bool keyboard = fromKeyboard(lParam);
     const bool ours = target == m_window || IsChild(m_window, target);
-    if (target != display && !(fromKeyboard && ours))
+    if (target != display && !(keyboard && ours))
         return;
     if (target != display && keyboardMenuOwner(focusedControl()) != ControlId::Result)
         return;
     const std::wstring text = windowText(display);
     showCopyMenu(m_window, contextMenuPoint(display, lParam),
-                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)));
+                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)),
+                 keyboard);
 }
 
 std::optional<ControlId> Form1Dialog::focusedControl() const

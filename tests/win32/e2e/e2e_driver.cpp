@@ -817,6 +817,54 @@ INSTANTIATE_TEST_SUITE_P(Table, VardosaKeyboardMenu,
                                     + std::get<0>(info.param).focus;
                          });
 
+// The result's menu opened from the keyboard starts on Copia, so Enter
+// copies; opened by a right click it starts on nothing, and Enter only
+// closes it.
+struct EnterInResultMenuCase
+{
+    const char *tag;
+    WORD key; // 0: a right click on the display
+    bool shift;
+    bool copies;
+};
+constexpr EnterInResultMenuCase kEnterInResultMenus[] = {
+    {"menu_key", VK_APPS, false, true},
+    {"Shift_F10", VK_F10, true, true},
+    {"right_click", 0, false, false},
+};
+
+class VardosaEnterInResultMenu : public Vardosa,
+                                 public ::testing::WithParamInterface<EnterInResultMenuCase>
+{};
+
+TEST_P(VardosaEnterInResultMenu, CopiesWhenTheKeyboardOpenedTheMenu)
+{
+    const EnterInResultMenuCase &c = GetParam();
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    typeInto("gradi1", rows.front().velocity);
+    typeInto("centimetri2", rows.front().weight);
+    ASSERT_TRUE(tab(button()));
+    key(VK_RETURN);
+    const std::wstring result = wide(rows.front().result);
+    ASSERT_TRUE(waitFor([&] { return text("centimetri1") == result; }));
+    ASSERT_TRUE(putOnClipboard(clipboardOwner(), L"prima"));
+    if (c.key)
+        key(c.key, c.shift);
+    else
+        click(control("centimetri1"), true);
+    ASSERT_TRUE(program->waitForPopupMenu()) << "no menu opens";
+    key(VK_RETURN);
+    EXPECT_TRUE(program->waitForNoPopupMenu()) << "Enter does not close the menu";
+    const std::wstring want = c.copies ? result : L"prima";
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == want; }, 3000))
+        << "the clipboard holds " << shown(clipboardText());
+    EXPECT_EQ(focus(), button());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opened, VardosaEnterInResultMenu, ::testing::ValuesIn(kEnterInResultMenus),
+                         [](const auto &info) { return std::string(info.param.tag); });
+
 // A field's menu, on "200" with a selection, chosen by an item's mnemonic.
 struct FieldMenuCase
 {

@@ -177,9 +177,10 @@ struct MenuVisit
     bool opened = false;
     MenuSeen seen;
     HWND focus = nullptr;
-    WPARAM choice;  // a character, as typed; 0: Escape
+    WPARAM choice;  // a character, as typed; 0: Escape; kEnter: Enter
     int waited = 0; // timer ticks with no menu open
 };
+constexpr WPARAM kEnter = VK_RETURN;
 MenuVisit *menuVisit = nullptr;
 // A key the window did not take for a menu key may instead have put it in
 // the keyboard's menu-bar mode, a loop of its own: after this long with no
@@ -219,7 +220,9 @@ void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
     menuVisit->opened = true;
     menuVisit->focus = GetFocus();
     menuVisit->seen = menuItems(popup).value_or(MenuSeen{});
-    if (menuVisit->choice)
+    if (menuVisit->choice == kEnter)
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+    else if (menuVisit->choice)
         PostMessageW(popup, WM_CHAR, menuVisit->choice, 1);
     else
         PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -1045,6 +1048,65 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
         EXPECT_EQ(visit.focus, field);
         EXPECT_EQ(clipboardText(), c.clipboardAfter);
         type(c.field, u"");
+    }
+}
+
+// A menu opened from the keyboard starts on its first enabled item, which a
+// screen reader then says and Enter chooses; on none when every item is
+// greyed. One opened with the mouse starts on none, and Enter there chooses
+// nothing.
+TEST_F(Form1Win32, AMenuFromTheKeyboardStartsOnItsFirstEnabledItem)
+{
+    struct Case
+    {
+        const char *how;
+        const char *menuOf; // centimetri1: the result's menu, opened from CALCOLA
+        bool byKeyboard;
+        const char16_t *text;     // the result, or the field's, all of it selected
+        const wchar_t *clipboard; // before; null: empty
+        const wchar_t *highlighted;
+        const wchar_t *clipboardAfter, *textAfter; // after Enter
+    } cases[] = {
+        {"the result's", "centimetri1", true, u"1,5", L"prima", L"&Copia", L"1,5", L"1,5"},
+        {"the result's, empty", "centimetri1", true, u"", L"prima", nullptr, L"prima", L""},
+        {"the result's, by the mouse", "centimetri1", false, u"1,5", L"prima", nullptr, L"prima",
+         L"1,5"},
+        // Annulla is greyed: Taglia cuts.
+        {"a field's", "gradi1", true, u"200", L"prima", L"&Taglia", L"200", L""},
+        // Only Incolla is enabled.
+        {"an empty field's", "centimetri2", true, u"", L"x", L"&Incolla", L"x", L"x"},
+        {"an empty field's, nothing to paste", "gradi1", true, u"", nullptr, nullptr, L"<none>",
+         L""},
+        {"a field's, by the mouse", "centimetri2", false, u"200", L"prima", nullptr, L"prima",
+         L"200"},
+    };
+    HWND button = control("cmdcalcola");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const bool result = std::string(c.menuOf) == "centimetri1";
+        HWND owner = control(c.menuOf);
+        if (result) {
+            form.setText(ControlId::Result, c.text);
+            SetFocus(button);
+        } else {
+            type(c.menuOf, c.text);
+            // Nothing to undo from an earlier case, which Wine's WM_SETTEXT keeps.
+            SendMessageW(owner, EM_EMPTYUNDOBUFFER, 0, 0);
+            SetFocus(owner);
+            SendMessageW(owner, EM_SETSEL, 0, -1);
+        }
+        pump();
+        ASSERT_TRUE(putOnClipboard(form.hwnd(), c.clipboard));
+        // From the keyboard the system sends the menu key to the focused control.
+        HWND target = result && c.byKeyboard ? button : owner;
+        const MenuVisit visit = contextMenu(target, c.byKeyboard ? nullptr : owner, kEnter);
+        pump();
+        ASSERT_TRUE(visit.opened);
+        EXPECT_EQ(visit.seen.highlighted,
+                  c.highlighted ? std::optional<std::wstring>(c.highlighted) : std::nullopt);
+        EXPECT_EQ(clipboardText(), c.clipboardAfter);
+        EXPECT_EQ(textOf(owner), c.textAfter);
+        EXPECT_TRUE(openMenuWindow() == nullptr) << "Enter left the menu open";
     }
 }
 
