@@ -37,6 +37,8 @@ static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate) && IDC_PI
 
 int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
 
+constexpr UINT_PTR kPictureSubclass = 1;
+
 // Verdana, the result's font, comes with every Windows.
 Font resultFont(double points, UINT dpi)
 {
@@ -118,8 +120,9 @@ UINT messageIcon(Severity severity)
     return severity == Severity::Warning ? MB_ICONWARNING : MB_ICONERROR;
 }
 
-Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module)
-    : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr))
+Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module, Annotations::Services annotations)
+    : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr)),
+      m_annotations(std::move(annotations))
 {
     // The standard classes of Common Controls 6, which the manifest asks for,
     // are registered by comctl32; the documentation asks for this call first.
@@ -220,13 +223,50 @@ void Form1Dialog::focusAndSelect(ControlId field)
     SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
 }
 
-// The display is a live region: a screen reader that follows it (UI
+// The display is a polite live region: a screen reader that follows it (UI
 // Automation's LiveRegionChanged, MSAA's EVENT_OBJECT_LIVEREGIONCHANGED)
-// reads it out when told.
-void Form1Dialog::tellResult(std::u16string_view)
+// reads its name out when told, once it has finished what it is saying. The
+// name is what is to be said, the result with its unit; the display's own
+// text is the result alone. Without the annotations (no COM, or Wine's
+// stubs) the event still goes out, and a reader says the display's text.
+void Form1Dialog::tellResult(std::u16string_view spoken)
 {
-    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control(ControlId::Result), OBJID_CLIENT,
-                   CHILDID_SELF);
+    HWND display = control(ControlId::Result);
+    annotate();
+    m_annotations.set(display, PROPID_ACC_NAME, wide(spoken));
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, display, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// Once, when a client first asks for the window's accessible objects or the
+// first result is told, not at start-up: the picture is an image, and the
+// display a live region. The picture's name is its window text.
+void Form1Dialog::annotate()
+{
+    if (std::exchange(m_annotated, true))
+        return;
+    m_annotations.set(control(ControlId::Picture), PROPID_ACC_ROLE, LONG(ROLE_SYSTEM_GRAPHIC));
+    m_annotations.set(control(ControlId::Result), kLiveSettingProperty, kLiveSettingPolite);
+}
+
+// A client that asks the picture for its object before the window (as UI
+// Automation may) finds it annotated too.
+LRESULT CALLBACK Form1Dialog::pictureProcedure(HWND picture, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR id, DWORD_PTR self)
+{
+    switch (message) {
+    case WM_GETOBJECT:
+        // A window procedure: nothing may unwind into the system's frames.
+        try {
+            reinterpret_cast<Form1Dialog *>(self)->annotate();
+        } catch (...) {
+            MessageBeep(MB_ICONERROR);
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(picture, pictureProcedure, id);
+        break;
+    }
+    return DefSubclassProc(picture, message, wParam, lParam);
 }
 
 void Form1Dialog::createControls()
@@ -239,7 +279,10 @@ void Form1Dialog::createControls()
 HWND Form1Dialog::createControl(const ControlRow &row)
 {
     const ChildClass &kind = childClass(row);
-    const std::wstring text(wide(row.text));
+    // An owner-drawn STATIC shows no text: the picture's is its name, which
+    // screen readers read.
+    const bool picture = row.kind == ControlKind::PictureBox;
+    const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
     const RECT r = scaledRect(row, m_dpi);
     HWND window =
         CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
@@ -254,6 +297,10 @@ HWND Form1Dialog::createControl(const ControlRow &row)
         if (!giveItalianEditMenu(window))
             throwLastError("SetWindowSubclass");
     }
+    if (picture
+        && !SetWindowSubclass(window, pictureProcedure, kPictureSubclass,
+                              reinterpret_cast<DWORD_PTR>(this)))
+        throwLastError("SetWindowSubclass");
     return window;
 }
 
@@ -370,6 +417,8 @@ LRESULT CALLBACK Form1Dialog::windowProcedure(HWND window, UINT message, WPARAM 
 
 LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (handleLayout(message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
@@ -382,30 +431,43 @@ LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
-    case WM_GETMINMAXINFO:
-        if (form1Description().fixedSize) {
-            onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(lParam));
-            return 0;
-        }
+    case WM_GETOBJECT:
+        // A screen reader, or UI Automation, asks for the window's objects.
+        annotate();
         break;
-    case WM_WINDOWPOSCHANGING:
-        if (form1Description().fixedSize)
-            onWindowPosChanging(*reinterpret_cast<WINDOWPOS *>(lParam));
-        break;
-    case WM_DPICHANGED:
-        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
-        return 0;
     case WM_CLOSE:
         // DefDlgProcW would make it IDCANCEL, which the window ignores.
         DestroyWindow(m_window);
         return 0;
     case WM_DESTROY:
+        // Before the controls go, which the annotations are of.
+        m_annotations.release();
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:
         return onNcDestroy(wParam, lParam);
     }
     return DefDlgProcW(m_window, message, wParam, lParam);
+}
+
+bool Form1Dialog::handleLayout(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool fixed = form1Description().fixedSize;
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        if (fixed)
+            onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(lParam));
+        return fixed;
+    case WM_WINDOWPOSCHANGING:
+        // Changed, and on to the dialog manager.
+        if (fixed)
+            onWindowPosChanging(*reinterpret_cast<WINDOWPOS *>(lParam));
+        return false;
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return true;
+    }
+    return false;
 }
 
 LRESULT Form1Dialog::onNcDestroy(WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,7 @@
 // and laid out again at every DPI; what they do is decided in ui/Form1.h.
 #pragma once
 
+#include "Annotations.h"
 #include "FailureText.h"
 #include "Form1.h"
 #include "Picture.h"
@@ -31,8 +32,10 @@ class Form1Dialog final : public ui::FormView
 public:
     // Creates the window, hidden, with the focus on the table's first
     // control; `show` shows the window's messages (tests record them
-    // instead). Resources come from `module`.
-    explicit Form1Dialog(MessageShower show = showWarning, HINSTANCE module = nullptr);
+    // instead). Resources come from `module`. The accessibility annotations
+    // are set through `annotations`' services (empty: the system's).
+    explicit Form1Dialog(MessageShower show = showWarning, HINSTANCE module = nullptr,
+                         Annotations::Services annotations = {});
     ~Form1Dialog();
     Form1Dialog(const Form1Dialog &) = delete;
     Form1Dialog &operator=(const Form1Dialog &) = delete;
@@ -55,6 +58,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool handleLayout(UINT message, WPARAM wParam, LPARAM lParam); // true: answered
+    static LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR id, DWORD_PTR self);
 
     void build();
     void createControls();
@@ -64,6 +70,7 @@ private:
     void fitClientArea();
     void fitResultFont();
     void setIcons();
+    void annotate();
 
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code);
@@ -88,6 +95,8 @@ private:
     ResultLayout m_resultLayout{}; // of the text the display shows
     Picture m_picture;
     Icon m_bigIcon, m_smallIcon;
+    Annotations m_annotations;
+    bool m_annotated = false;
 };
 
 } // namespace ui::win32

@@ -186,7 +186,7 @@ HWND findControl(const std::vector<HWND> &children, HWND parent, const expected:
         if (inPlace(c, r))
             return child;
         const bool close = std::abs(r.left - c.x) <= 4 && std::abs(r.top - c.y) <= 4;
-        if (close && (c.text.empty() || textOf(child) == wide(c.text)))
+        if (close && (textOf(child) == windowTextOf(c) || c.text.empty()))
             nearby = child;
     }
     return nearby;
@@ -551,7 +551,7 @@ TEST_P(VardosaControl, IsAStandardControlAtItsPlaceWithItsText)
     HWND window = control(c.name);
     ASSERT_TRUE(window) << "no " << utf8(className(c.kind)) << " at or near its place";
     EXPECT_TRUE(inPlace(c, rectInParent(window)));
-    EXPECT_EQ(textOf(window), wide(c.text));
+    EXPECT_EQ(textOf(window), windowTextOf(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VardosaControl, ::testing::ValuesIn(expected::kControls),
@@ -969,6 +969,77 @@ TEST_F(Vardosa, EachFieldIsNamedByItsCaptionForAccessibility)
         const std::wstring name = accessibleName(control(c.control), hr);
         EXPECT_EQ(name, wide(c.caption)) << "HRESULT " << std::hex << hr;
     }
+}
+
+// The picture has a name; its role, an image, is an annotation that Wine's
+// oleacc does not keep (its accessible object of a STATIC is a plain
+// client), and is checked in-process (form1_win32_test: TheAnnotations-
+// WaitForTheirFirstUseAndGoWithTheWindow).
+TEST_F(Vardosa, ThePictureIsNamedForAScreenReader)
+{
+    HRESULT hr;
+    EXPECT_EQ(accessibleName(control("Picture1"), hr), wide(kPictureName))
+        << "HRESULT " << std::hex << hr;
+}
+
+// The live-region events of the program's display, as a screen reader
+// hooks them from its own process.
+class LiveRegionEvents
+{
+public:
+    LiveRegionEvents(DWORD process, HWND display)
+        : m_hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                                 nullptr, received, process, 0, WINEVENT_OUTOFCONTEXT))
+    {
+        s_display = display;
+        s_count = 0;
+    }
+    ~LiveRegionEvents() { UnhookWinEvent(m_hook); }
+    LiveRegionEvents(const LiveRegionEvents &) = delete;
+    LiveRegionEvents &operator=(const LiveRegionEvents &) = delete;
+    explicit operator bool() const { return m_hook != nullptr; }
+    // So far, once they have had a moment to come (idle pumps them in).
+    int count() const
+    {
+        idle(300);
+        return s_count;
+    }
+
+private:
+    static void CALLBACK received(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD)
+    {
+        s_count += window == s_display && object == OBJID_CLIENT && child == CHILDID_SELF;
+    }
+    static inline HWND s_display = nullptr;
+    static inline int s_count = 0;
+    HWINEVENTHOOK m_hook;
+};
+
+// Each successful calculation raises the display's live-region event once,
+// the same result again too; a failure raises none.
+TEST_F(Vardosa, EachResultRaisesTheDisplaysLiveRegionEventOnce)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const LiveRegionEvents events(program->info.dwProcessId, control("centimetri1"));
+    ASSERT_TRUE(events) << "no WinEvent hook";
+    typeInto("gradi1", c.velocity);
+    typeInto("centimetri2", c.weight);
+    ASSERT_TRUE(tab(button()));
+    key(VK_RETURN);
+    ASSERT_TRUE(waitFor([&] { return text("centimetri1") == wide(c.result); }));
+    EXPECT_EQ(events.count(), 1);
+    click(button());
+    EXPECT_EQ(events.count(), 2) << "the same result again";
+    setText(control("centimetri2"), L"");
+    click(button());
+    HWND box = program->waitForMessageBox();
+    ASSERT_TRUE(box) << "no message box for the empty weight";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitFor([&] { return program->boxes().empty(); }, 3000));
+    EXPECT_EQ(events.count(), 2) << "a failure";
 }
 
 // The program on its own, started for this test alone.

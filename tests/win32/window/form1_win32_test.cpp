@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +273,174 @@ struct Message
     std::wstring title, text;
 };
 
+// Property services that record what a window made to use them sets, as a
+// screen reader would then read it.
+class RecordedServices final : public IAccPropServices
+{
+public:
+    struct Property
+    {
+        HWND window;
+        GUID property;
+        std::optional<LONG> value; // else a text
+        std::wstring text;
+    };
+    std::vector<Property> set;
+    std::vector<std::pair<HWND, GUID>> cleared;
+    int made = 0; // times the window asked for the services
+    LONG references = 0;
+
+    ui::win32::Annotations::Services maker()
+    {
+        return [this] {
+            ++made;
+            AddRef();
+            return this;
+        };
+    }
+    // The texts set as `window`'s name, in order.
+    std::vector<std::wstring> namesOf(HWND window) const
+    {
+        std::vector<std::wstring> names;
+        for (const Property &p : set)
+            if (p.window == window && p.property == PROPID_ACC_NAME && !p.value)
+                names.push_back(p.text);
+        return names;
+    }
+    bool has(HWND window, const GUID &property, LONG value) const
+    {
+        return std::any_of(set.begin(), set.end(), [&](const Property &p) {
+            return p.window == window && p.property == property && p.value == value;
+        });
+    }
+
+    HRESULT WINAPI QueryInterface(REFIID iid, void **out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IAccPropServices ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG WINAPI AddRef() override { return ULONG(++references); }
+    ULONG WINAPI Release() override { return ULONG(--references); }
+    HRESULT WINAPI SetHwndProp(HWND window, DWORD object, DWORD child, MSAAPROPID property,
+                               VARIANT value) override
+    {
+        if (object != DWORD(OBJID_CLIENT) || child != CHILDID_SELF || value.vt != VT_I4)
+            return E_INVALIDARG;
+        set.push_back({window, property, value.lVal, {}});
+        return S_OK;
+    }
+    HRESULT WINAPI SetHwndPropStr(HWND window, DWORD object, DWORD child, MSAAPROPID property,
+                                  LPCWSTR text) override
+    {
+        if (object != DWORD(OBJID_CLIENT) || child != CHILDID_SELF || !text)
+            return E_INVALIDARG;
+        set.push_back({window, property, std::nullopt, text});
+        return S_OK;
+    }
+    HRESULT WINAPI ClearHwndProps(HWND window, DWORD, DWORD, const MSAAPROPID *properties,
+                                  int count) override
+    {
+        // Taken off a window that is gone, a property would stay with a
+        // handle that another window may come to have.
+        for (int i = 0; i < count && IsWindow(window); ++i)
+            cleared.emplace_back(window, properties[i]);
+        return S_OK;
+    }
+    // What the window has no use for.
+    HRESULT WINAPI SetPropValue(const BYTE *, DWORD, MSAAPROPID, VARIANT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetPropServer(const BYTE *, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                 AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearProps(const BYTE *, DWORD, const MSAAPROPID *, int) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                     AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE **, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHwndIdentityString(const BYTE *, DWORD, HWND *, DWORD *,
+                                               DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                      AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID *, int) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE **, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE *, DWORD, HMENU *, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// The live-region events of this process, as an out-of-context WinEvent hook
+// (a screen reader's kind) receives them while the thread pumps messages.
+class LiveRegionEvents
+{
+public:
+    LiveRegionEvents()
+        : m_hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                                 nullptr, received, GetCurrentProcessId(), 0,
+                                 WINEVENT_OUTOFCONTEXT))
+    {
+        sources().clear();
+    }
+    ~LiveRegionEvents() { UnhookWinEvent(m_hook); }
+    LiveRegionEvents(const LiveRegionEvents &) = delete;
+    LiveRegionEvents &operator=(const LiveRegionEvents &) = delete;
+
+    explicit operator bool() const { return m_hook != nullptr; }
+    // Those of `window`'s client object so far, once the queue has been
+    // pumped for a while: an event comes in its own time.
+    int of(HWND window, const std::function<void()> &pump) const
+    {
+        for (int i = 0; i < 10; ++i) {
+            pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return int(std::count(sources().begin(), sources().end(), window));
+    }
+
+private:
+    static std::vector<HWND> &sources()
+    {
+        static std::vector<HWND> seen;
+        return seen;
+    }
+    static void CALLBACK received(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD)
+    {
+        if (object == OBJID_CLIENT && child == CHILDID_SELF)
+            sources().push_back(window);
+    }
+    HWINEVENTHOOK m_hook;
+};
+
 class Form1Win32 : public ::testing::Test
 {
 protected:
@@ -424,7 +595,7 @@ TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(_wcsicmp(classOf(window).c_str(), className(c.kind)), 0) << utf8(classOf(window));
     EXPECT_TRUE(inPlace(c, rectInParent(window)));
-    EXPECT_EQ(textOf(window), wide(c.text));
+    EXPECT_EQ(textOf(window), windowTextOf(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Form1Win32Control, ::testing::ValuesIn(expected::kControls),
@@ -765,6 +936,108 @@ TEST_F(Form1Win32, AShrunkResultIsCentredWhereAFullSizedOneIs)
     const double shrunk = inkCentre(paint(display), bg);
     EXPECT_GT(full, 0);
     EXPECT_NEAR(shrunk, full, 1.0);
+}
+
+// Every successful click tells a screen reader of its result, even of the
+// same result again: the display's live-region event, once, and the result
+// with its unit as the display's name, which the reader says. A failure
+// tells nothing. The event goes out whatever the annotations do: the
+// system's services (under Wine, stubs that refuse them), none at all, or
+// services that take them.
+TEST_F(Form1Win32, EachResultIsToldToAScreenReaderOnce)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const std::wstring spoken = wide(c.result) + L" Kgm."; // as Label4 shows the unit
+    RecordedServices recorded;
+    Form1Dialog none([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                     [] { return static_cast<IAccPropServices *>(nullptr); });
+    Form1Dialog recording([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                          recorded.maker());
+    const std::pair<const char *, Form1Dialog *> windows[] = {
+        {"the system's services", &form},
+        {"no services", &none},
+        {"services that take them", &recording}};
+    for (const auto &[how, window] : windows) {
+        SCOPED_TRACE(how);
+        const LiveRegionEvents events;
+        ASSERT_TRUE(events) << "no WinEvent hook";
+        HWND display = window->control(ControlId::Result);
+        auto clickOn = [&] { SendMessageW(window->control(ControlId::Calculate), BM_CLICK, 0, 0); };
+        SetWindowTextW(window->control(ControlId::Velocity), wide(c.velocity).c_str());
+        SetWindowTextW(window->control(ControlId::Weight), wide(c.weight).c_str());
+        clickOn();
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 1);
+        clickOn(); // the same result
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 2);
+        SetWindowTextW(window->control(ControlId::Weight), L"");
+        clickOn(); // a failure
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 2);
+        EXPECT_EQ(textOf(display), wide(c.result));
+    }
+    const std::vector<std::wstring> twice = {spoken, spoken};
+    EXPECT_EQ(recorded.namesOf(recording.control(ControlId::Result)), twice);
+}
+
+// The picture is an image to a screen reader, and the display a polite live
+// region. COM costs the start-up nothing: the annotations are made when a
+// client first asks the window or the picture for its object, or at the
+// first result, and once; they go with the window, and so do the services.
+TEST_F(Form1Win32, TheAnnotationsWaitForTheirFirstUseAndGoWithTheWindow)
+{
+    const std::pair<const char *, std::function<void(Form1Dialog &)>> firsts[] = {
+        {"a client asks the picture",
+         [](Form1Dialog &w) {
+             SendMessageW(w.control(ControlId::Picture), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT));
+         }},
+        {"a client asks the window",
+         [](Form1Dialog &w) { SendMessageW(w.hwnd(), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT)); }},
+        {"the first result",
+         [](Form1Dialog &w) {
+             SetWindowTextW(w.control(ControlId::Velocity), L"1");
+             SetWindowTextW(w.control(ControlId::Weight), L"1");
+             SendMessageW(w.control(ControlId::Calculate), BM_CLICK, 0, 0);
+         }},
+    };
+    for (const auto &[first, use] : firsts) {
+        SCOPED_TRACE(first);
+        RecordedServices services;
+        HWND picture = nullptr, display = nullptr;
+        {
+            Form1Dialog window([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                               services.maker());
+            ShowWindow(window.hwnd(), SW_SHOWNORMAL);
+            UpdateWindow(window.hwnd());
+            pump();
+            EXPECT_EQ(services.made, 0) << "the services were made at start-up";
+            picture = window.control(ControlId::Picture);
+            display = window.control(ControlId::Result);
+            use(window);
+            pump();
+            EXPECT_EQ(services.made, 1);
+            EXPECT_TRUE(services.has(picture, PROPID_ACC_ROLE, ROLE_SYSTEM_GRAPHIC));
+            EXPECT_TRUE(services.has(display, ui::win32::kLiveSettingProperty, 1)) << "Polite";
+            const size_t count = services.set.size();
+            for (const auto &[other, again] : firsts)
+                if (std::string(other) != "the first result")
+                    again(window);
+            EXPECT_EQ(services.made, 1);
+            EXPECT_EQ(services.set.size(), count) << "set again";
+            EXPECT_EQ(textOf(picture), wide(kPictureName));
+            // Closed as the title bar's button closes it; the object lives on.
+            SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+            pump();
+            EXPECT_EQ(services.references, 0) << "the services were not released";
+            for (const RecordedServices::Property &p : services.set)
+                EXPECT_TRUE(std::find(services.cleared.begin(), services.cleared.end(),
+                                      std::make_pair(p.window, p.property))
+                            != services.cleared.end())
+                    << "a property of " << (p.window == picture ? "the picture" : "the display")
+                    << " stays";
+        }
+        EXPECT_EQ(services.references, 0);
+    }
 }
 
 TEST_F(Form1Win32, ThePictureBoxShowsThePicture)
