@@ -154,10 +154,8 @@ Form1Dialog::~Form1Dialog()
 void Form1Dialog::build()
 {
     m_dpi = GetDpiForWindow(m_window);
-    m_picture = loadPicture(m_module, m_dpi);
-    m_dialogFont = dialogFont(m_dpi);
     createControls();
-    layOut();
+    relayOut();
     fitClientArea();
     setIcons();
     // As a dialog's first focus: the dialog manager then also makes a push
@@ -283,7 +281,7 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     // screen readers read.
     const bool picture = row.kind == ControlKind::PictureBox;
     const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
-    const RECT r = scaledRect(row, m_dpi);
+    const RECT r = scaledRect(row, m_layoutDpi);
     HWND window =
         CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
                         r.left, r.top, width(r), height(r), m_window,
@@ -308,12 +306,12 @@ void Form1Dialog::layOut()
 {
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
-        RECT r = scaledRect(c, m_dpi);
+        RECT r = scaledRect(c, m_layoutDpi);
         if (wrapsText(c)) {
             // The table's boxes were drawn for a smaller font than the
             // desktop's dialog font.
             const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
-            r.bottom = labelBottom(c.id, needed, int(m_dpi));
+            r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
         }
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -328,8 +326,9 @@ void Form1Dialog::layOut()
 SIZE Form1Dialog::windowSize() const
 {
     const Form &form = form1Description();
-    RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
-                  twipsToPixels(form.clientHeight, int(m_dpi))};
+    // The client area at the layout's DPI, the frame at the screen's.
+    RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_layoutDpi)),
+                  twipsToPixels(form.clientHeight, int(m_layoutDpi))};
     AdjustWindowRectExForDpi(&frame, windowStyle(), FALSE, kWindowExStyle, m_dpi);
     return {width(frame), height(frame)};
 }
@@ -365,12 +364,12 @@ void Form1Dialog::fitResultFont()
     HWND display = control(ControlId::Result);
     const std::wstring text = windowText(display);
     const ResultLayout layout = resultLayout(
-        utf16(text), int(m_dpi),
+        utf16(text), int(m_layoutDpi),
         [this](std::u16string_view t, double pt) {
-            return textWidth(resultFont(pt, m_dpi).get(), wide(t));
+            return textWidth(resultFont(pt, m_layoutDpi).get(), wide(t));
         },
-        [this](double pt) { return lineHeight(resultFont(pt, m_dpi).get()); });
-    Font font = resultFont(layout.points, m_dpi);
+        [this](double pt) { return lineHeight(resultFont(pt, m_layoutDpi).get()); });
+    Font font = resultFont(layout.points, m_layoutDpi);
     m_resultLayout = layout;
     // The control learns of the new font before the old one is deleted.
     SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -466,6 +465,9 @@ bool Form1Dialog::handleLayout(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return true;
+    case WM_SETTINGCHANGE:
+        onSettingChange(wParam);
+        return false;
     }
     return false;
 }
@@ -535,9 +537,9 @@ void Form1Dialog::onPaint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
     // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
-    const int thickness = std::max(1, scaledPixels(1, int(m_dpi)));
+    const int dpi = int(m_layoutDpi);
+    const int thickness = std::max(1, scaledPixels(1, dpi));
     for (const LineRow &line : form1Description().lines) {
-        const int dpi = int(m_dpi);
         const RECT r = {twipsToPixels(std::min(line.x1, line.x2), dpi),
                         twipsToPixels(std::min(line.y1, line.y2), dpi),
                         twipsToPixels(std::max(line.x1, line.x2), dpi) + thickness,
@@ -569,7 +571,7 @@ void Form1Dialog::drawPicture(const DRAWITEMSTRUCT &item)
     const int saved = SaveDC(item.hDC);
     IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
                       item.rcItem.bottom);
-    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_dpi);
+    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_layoutDpi);
     RestoreDC(item.hDC, saved);
 }
 
@@ -591,13 +593,43 @@ void Form1Dialog::drawResult(const DRAWITEMSTRUCT &item)
     RestoreDC(item.hDC, saved);
 }
 
+// The desktop's text size, in points: its message font's, read at the
+// window's DPI. A height in whole pixels stands for every size that rounds
+// to it, so a font as large as the table's, rounded to this DPI's pixels
+// (Segoe UI 9 pt is 14 pixels at 110 dpi, 9.16 pt), is taken as the table's
+// size and scales nothing.
+double Form1Dialog::desktopTextPoints() const
+{
+    const double table = form1Description().desktopTextPoints;
+    const std::optional<int> pixels = messageFontPixels(m_dpi);
+    if (!pixels || *pixels <= std::lround(table * m_dpi / 72.0))
+        return table;
+    return *pixels * 72.0 / m_dpi;
+}
+
+void Form1Dialog::relayOut()
+{
+    // The old font goes once no control uses it any more.
+    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
+    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
+    m_picture = loadPicture(m_module, m_layoutDpi);
+    layOut();
+}
+
+// The user's text size changed (the message font of the non-client
+// metrics): the window is laid out again for it, at its new fixed size.
+void Form1Dialog::onSettingChange(WPARAM setting)
+{
+    if (setting != SPI_SETNONCLIENTMETRICS)
+        return;
+    relayOut();
+    fitClientArea();
+}
+
 void Form1Dialog::onDpiChanged(UINT dpi, const RECT &suggested)
 {
     m_dpi = dpi;
-    // The old font goes once no control uses it any more.
-    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
-    m_picture = loadPicture(m_module, m_dpi);
-    layOut();
+    relayOut();
     setIcons();
     // The suggested rectangle keeps the window where the user dragged it and
     // keeps it from bouncing between monitors of different DPI.

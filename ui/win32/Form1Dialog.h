@@ -65,6 +65,8 @@ private:
     void build();
     void createControls();
     HWND createControl(const ControlRow &row);
+    void relayOut(); // from the DPI and the desktop's text size
+    double desktopTextPoints() const;
     void layOut();
     SIZE windowSize() const; // with its frame, for the table's client area
     void fitClientArea();
@@ -79,6 +81,7 @@ private:
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
     void onDpiChanged(UINT dpi, const RECT &suggested);
+    void onSettingChange(WPARAM setting);
     void onGetMinMaxInfo(MINMAXINFO &info) const;
     void onWindowPosChanging(WINDOWPOS &position) const;
 
@@ -88,7 +91,11 @@ private:
     MessageShower m_show;
     HINSTANCE m_module = nullptr;
     HWND m_window = nullptr;
-    UINT m_dpi = kBaseDpi;
+    // The screen's DPI, which the frame, the icons and the desktop's fonts
+    // are for, and the one the table is laid out at: larger when the
+    // desktop's text is larger than the table was drawn for (see
+    // ui::layoutDpi).
+    UINT m_dpi = kBaseDpi, m_layoutDpi = kBaseDpi;
     std::array<HWND, kControlCount> m_controls = {};
     Font m_dialogFont;
     Font m_resultFont;

@@ -1399,6 +1399,106 @@ TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
         EXPECT_TRUE(inPlace(c, rectInParent(control(c.name))));
 }
 
+// The desktop's message font, changed for a test as the user changes it
+// (saved, and the change told to every window) and put back as it was after.
+class MessageFont
+{
+public:
+    MessageFont()
+    {
+        m_saved.cbSize = sizeof m_saved;
+        m_read = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0);
+    }
+    ~MessageFont()
+    {
+        if (m_read)
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, kChange);
+    }
+    MessageFont(const MessageFont &) = delete;
+    MessageFont &operator=(const MessageFont &) = delete;
+
+    // Its height at 96 dpi (LOGFONT's: negative, the em's; positive, the cell's).
+    bool set(LONG height) const
+    {
+        NONCLIENTMETRICSW metrics = m_saved;
+        metrics.lfMessageFont.lfHeight = height;
+        return m_read
+               && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, kChange);
+    }
+
+private:
+    // Wine tells the windows of a change only once it is saved.
+    static constexpr UINT kChange = SPIF_UPDATEINIFILE | SPIF_SENDCHANGE;
+    NONCLIENTMETRICSW m_saved = {};
+    BOOL m_read = FALSE;
+};
+
+// A desktop text larger than the table's 9 points lays the whole window out
+// at a larger DPI, as the screen's would: its size, every control, the
+// result's font; the window follows a change of the text while it runs, and
+// of the DPI after. A text of 9 points or less leaves it as it is.
+TEST_F(Form1Win32, ALargerDesktopTextScalesTheWholeWindow)
+{
+    struct Case
+    {
+        const char *how;
+        LONG fontHeight; // at 96 dpi
+        UINT dpi, layoutDpi;
+        // The client area; 0: not checked, for a DPI this test only tells
+        // the window of (Wine's frame stays the system's, 96 dpi, and the
+        // client area is what the frame at 144 leaves of the window).
+        LONG width, height;
+    } cases[] = {
+        {"15 pt", -20, 96, 160, 578, 360},
+        {"12 pt", -16, 96, 128, 463, 288},
+        {"15 pt at 144 dpi", -20, 144, 240, 0, 0},
+        {"9 pt, Windows' own", -12, 96, 96, 347, 216},
+        // 14 pixels at 110 dpi, which 9.16 pt would be too: still 9 pt.
+        {"9 pt at 110 dpi", -12, 110, 110, 0, 0},
+        {"8 pt, Wine's own", -11, 96, 96, 347, 216},
+        {"the font mapper's", 0, 96, 96, 347, 216},
+    };
+    const MessageFont font;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(font.set(c.fontHeight)) << "the message font cannot be set";
+        if (form.dpi() != c.dpi)
+            changeDpi(c.dpi);
+        pump();
+        RECT client;
+        GetClientRect(form.hwnd(), &client);
+        if (c.width) {
+            EXPECT_EQ(std::make_pair(client.right, client.bottom),
+                      std::make_pair(c.width, c.height));
+        }
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name)), c.layoutDpi));
+        for (const char *name : {"Label5", "Label1", "Label3", "Label4", "cmdcalcola"}) {
+            RECT box;
+            GetClientRect(control(name), &box);
+            const RECT need = wrappedExtent(control(name), box.right);
+            EXPECT_LE(need.right, box.right) << name << " is cut";
+            EXPECT_LE(need.bottom, box.bottom) << name << " is cut";
+        }
+        form.setText(ControlId::Result, u"1");
+        EXPECT_EQ(fontOf(control("centimetri1")).lfHeight,
+                  -LONG(std::lround(expected::kResultPoints * c.layoutDpi / 72)));
+        if (form.dpi() != 96)
+            changeDpi(96);
+    }
+    // A cell height holds the font's internal leading too: a smaller text.
+    auto widthAt = [&](LONG fontHeight) {
+        font.set(fontHeight);
+        pump();
+        RECT client;
+        GetClientRect(form.hwnd(), &client);
+        return client.right;
+    };
+    const LONG cell = widthAt(24), em = widthAt(-24);
+    EXPECT_GT(cell, expected::kClientWidth);
+    EXPECT_LT(cell, em);
+}
+
 TEST_F(Form1Win32, ClosingTheWindowEndsTheLoopWithExitCodeZero)
 {
     // As the title bar's button closes it; the dialog manager alone would
