@@ -1470,6 +1470,11 @@ TEST_F(Form1Win32, ALargerDesktopTextScalesTheWholeWindow)
         if (c.width) {
             EXPECT_EQ(std::make_pair(client.right, client.bottom),
                       std::make_pair(c.width, c.height));
+            // A size asked for is refused at this scale too.
+            SetWindowPos(form.hwnd(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+            GetClientRect(form.hwnd(), &client);
+            EXPECT_EQ(std::make_pair(client.right, client.bottom),
+                      std::make_pair(c.width, c.height));
         }
         for (const expected::Control &e : expected::kControls)
             EXPECT_TRUE(inPlace(e, rectInParent(control(e.name)), c.layoutDpi));
