@@ -188,6 +188,16 @@ inline ::testing::AssertionResult inPlace(const expected::Control &c, const RECT
            << (room ? " nor that box grown downwards within its room" : "");
 }
 
+// What the picture shows, to a screen reader: in Win32 the window text of
+// its owner-drawn STATIC, which is not drawn.
+inline constexpr std::u16string_view kPictureName = u"Aquila ad ali spiegate";
+
+// A control's window text: the table's, or the picture's name.
+inline std::wstring windowTextOf(const expected::Control &c)
+{
+    return wide(c.kind == expected::Kind::PictureBox ? kPictureName : c.text);
+}
+
 // An edit control's selection; from another process only EM_GETSEL's return
 // value arrives, which holds both ends below 65536.
 inline std::pair<int, int> selectionOf(HWND edit)
@@ -240,11 +250,13 @@ inline std::wstring clipboardText()
 }
 
 // A popup menu as it shows: each item's text with its "&" ("" for a
-// separator), and per item 1 enabled, 0 greyed, - a separator.
+// separator), per item 1 enabled, 0 greyed, - a separator, and the text of
+// the highlighted item, if any.
 struct MenuSeen
 {
     std::vector<std::wstring> texts;
     std::string enabled;
+    std::optional<std::wstring> highlighted;
 };
 
 // The items of the menu an open menu window (class #32768) shows; none when
@@ -266,6 +278,8 @@ inline std::optional<MenuSeen> menuItems(HWND popup)
         seen.enabled += (state & MF_SEPARATOR)                ? '-'
                         : (state & (MF_GRAYED | MF_DISABLED)) ? '0'
                                                               : '1';
+        if (state & MF_HILITE)
+            seen.highlighted = text;
     }
     return seen;
 }

@@ -3,6 +3,7 @@
 // runs here rather than in the owner's WM_COMMAND.
 #include "ContextMenu.h"
 
+#include "Form1.h"
 #include "Gdi.h"
 
 #include <commctrl.h>
@@ -10,7 +11,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace ui::win32 {
 
@@ -32,6 +35,19 @@ constexpr DWORD kClipboardRetryMs = 20;
 void append(HMENU menu, UINT command, const wchar_t *text, bool enabled)
 {
     AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
+}
+
+// A menu opened from the keyboard starts on the item the core names, so
+// that a screen reader says where the user is and Enter chooses it.
+// TrackPopupMenuEx highlights nothing itself, but its loop takes the keys
+// queued before it first: each Down moves the highlight from none to the
+// next item, passing over separators (not over greyed items). `enabled`:
+// the items' states in the menu's order, separators left out.
+void startOnFirstEnabled(HWND owner, const std::vector<bool> &enabled)
+{
+    const std::optional<std::size_t> item = keyboardMenuHighlight(enabled);
+    for (std::size_t i = 0; item && i <= *item; ++i)
+        PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 1);
 }
 
 UINT track(HMENU menu, HWND owner, POINT at)
@@ -83,7 +99,7 @@ constexpr EditItem kEditItems[] = {
     {SelectAll, L"&Seleziona tutto", EM_SETSEL, [](const EditState &s) { return !s.allSelected; }},
 };
 
-void showEditMenu(HWND field, POINT at)
+void showEditMenu(HWND field, POINT at, bool keyboard)
 {
     // As EDIT does, the field a menu is opened on takes the focus first: the
     // commands act on its selection.
@@ -93,12 +109,17 @@ void showEditMenu(HWND field, POINT at)
     Menu menu(CreatePopupMenu());
     if (!menu)
         return;
+    std::vector<bool> enabled;
     for (const EditItem &item : kEditItems) {
-        if (item.text)
-            append(menu.get(), item.command, item.text, item.enabled(state));
-        else
+        if (item.text) {
+            enabled.push_back(item.enabled(state));
+            append(menu.get(), item.command, item.text, enabled.back());
+        } else {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        }
     }
+    if (keyboard)
+        startOnFirstEnabled(field, enabled);
     const UINT chosen = track(menu.get(), field, at);
     for (const EditItem &item : kEditItems)
         if (item.text && item.command == chosen)
@@ -115,7 +136,7 @@ LRESULT CALLBACK editMenuProcedure(HWND field, UINT message, WPARAM wParam, LPAR
             break;
         // A window procedure: nothing may unwind into the system's frames.
         try {
-            showEditMenu(field, contextMenuPoint(field, lParam));
+            showEditMenu(field, contextMenuPoint(field, lParam), fromKeyboard(lParam));
         } catch (...) {
             MessageBeep(MB_ICONERROR);
         }
@@ -135,20 +156,27 @@ bool giveItalianEditMenu(HWND field)
 }
 
 void showCopyMenu(HWND owner, POINT screen, const std::wstring &item, std::wstring_view text,
-                  bool enabled)
+                  bool enabled, bool fromKeyboard)
 {
     Menu menu(CreatePopupMenu());
     if (!menu)
         return;
     append(menu.get(), Copy, item.c_str(), enabled);
+    if (fromKeyboard)
+        startOnFirstEnabled(owner, {enabled});
     if (track(menu.get(), owner, screen) == Copy && !copyToClipboard(owner, text))
         MessageBeep(MB_ICONWARNING);
+}
+
+bool fromKeyboard(LPARAM lParam)
+{
+    return GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
 }
 
 POINT contextMenuPoint(HWND control, LPARAM lParam)
 {
     POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (at.x == -1 && at.y == -1) {
+    if (fromKeyboard(lParam)) {
         RECT client = {};
         GetClientRect(control, &client);
         at = {client.right / 2, client.bottom / 2};

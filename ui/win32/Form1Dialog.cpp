@@ -10,7 +10,6 @@
 #include "resource.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +37,8 @@ static_assert(IDC_CALCULATE - IDC_PICTURE == int(ControlId::Calculate) && IDC_PI
 
 int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
 
+constexpr UINT_PTR kPictureSubclass = 1;
+
 // Verdana, the result's font, comes with every Windows.
 Font resultFont(double points, UINT dpi)
 {
@@ -45,6 +46,13 @@ Font resultFont(double points, UINT dpi)
 }
 
 // The standard class and styles of a control, by ControlKind.
+//
+// Every control is a group of its own (WS_GROUP). The dialog manager's
+// arrow keys move the focus within the group of the focused control, to
+// the next or previous visible control in the z-order, label or not, and a
+// group runs from a WS_GROUP control to the next; with groups of one, an
+// arrow on CALCOLA leaves the focus there, and the fields take the arrows
+// themselves. Tab, which goes by WS_TABSTOP alone, is not changed by it.
 struct ChildClass
 {
     const wchar_t *name;
@@ -52,21 +60,21 @@ struct ChildClass
 };
 constexpr ChildClass kChildClasses[] = {
     // PictureBox: drawn from the decoded picture, see drawPicture.
-    {L"STATIC", SS_OWNERDRAW, 0},
+    {L"STATIC", WS_GROUP | SS_OWNERDRAW, 0},
     // TextField.
-    {L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {L"EDIT", WS_GROUP | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     // Label: SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
     // ampersand would be shown as it is.
-    {L"STATIC", SS_LEFT | SS_NOPREFIX, 0},
+    {L"STATIC", WS_GROUP | SS_LEFT | SS_NOPREFIX, 0},
     // PushButton: the default while it has the focus, so that Enter presses
     // it there and nowhere else; BS_NOTIFY tells of the focus (onCommand).
-    {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
+    {L"BUTTON", WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
 };
 // The result display draws itself for its inset and fitted font, yet keeps
 // its text as a STATIC's window text, which is what screen readers read;
 // SS_NOTIFY lets it see the right click of its menu (a STATIC takes no focus
 // even so).
-constexpr ChildClass kResultDisplay = {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
+constexpr ChildClass kResultDisplay = {L"STATIC", WS_GROUP | SS_OWNERDRAW | SS_NOTIFY, 0};
 
 const ChildClass &childClass(const ControlRow &c)
 {
@@ -112,8 +120,9 @@ UINT messageIcon(Severity severity)
     return severity == Severity::Warning ? MB_ICONWARNING : MB_ICONERROR;
 }
 
-Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module)
-    : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr))
+Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module, Annotations::Services annotations)
+    : m_show(std::move(show)), m_module(module ? module : GetModuleHandleW(nullptr)),
+      m_annotations(std::move(annotations))
 {
     // The standard classes of Common Controls 6, which the manifest asks for,
     // are registered by comctl32; the documentation asks for this call first.
@@ -145,10 +154,8 @@ Form1Dialog::~Form1Dialog()
 void Form1Dialog::build()
 {
     m_dpi = GetDpiForWindow(m_window);
-    m_picture = loadPicture(m_module, m_dpi);
-    m_dialogFont = dialogFont(m_dpi);
     createControls();
-    layOut();
+    relayOut();
     fitClientArea();
     setIcons();
     // As a dialog's first focus: the dialog manager then also makes a push
@@ -214,13 +221,50 @@ void Form1Dialog::focusAndSelect(ControlId field)
     SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
 }
 
-// The display is a live region: a screen reader that follows it (UI
+// The display is a polite live region: a screen reader that follows it (UI
 // Automation's LiveRegionChanged, MSAA's EVENT_OBJECT_LIVEREGIONCHANGED)
-// reads it out when told.
-void Form1Dialog::tellResult(std::u16string_view)
+// reads its name out when told, once it has finished what it is saying. The
+// name is what is to be said, the result with its unit; the display's own
+// text is the result alone. Without the annotations (no COM, or Wine's
+// stubs) the event still goes out, and a reader says the display's text.
+void Form1Dialog::tellResult(std::u16string_view spoken)
 {
-    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control(ControlId::Result), OBJID_CLIENT,
-                   CHILDID_SELF);
+    HWND display = control(ControlId::Result);
+    annotate();
+    m_annotations.set(display, PROPID_ACC_NAME, wide(spoken));
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, display, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// Once, when a client first asks for the window's accessible objects or the
+// first result is told, not at start-up: the picture is an image, and the
+// display a live region. The picture's name is its window text.
+void Form1Dialog::annotate()
+{
+    if (std::exchange(m_annotated, true))
+        return;
+    m_annotations.set(control(ControlId::Picture), PROPID_ACC_ROLE, LONG(ROLE_SYSTEM_GRAPHIC));
+    m_annotations.set(control(ControlId::Result), kLiveSettingProperty, kLiveSettingPolite);
+}
+
+// A client that asks the picture for its object before the window (as UI
+// Automation may) finds it annotated too.
+LRESULT CALLBACK Form1Dialog::pictureProcedure(HWND picture, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR id, DWORD_PTR self)
+{
+    switch (message) {
+    case WM_GETOBJECT:
+        // A window procedure: nothing may unwind into the system's frames.
+        try {
+            reinterpret_cast<Form1Dialog *>(self)->annotate();
+        } catch (...) {
+            MessageBeep(MB_ICONERROR);
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(picture, pictureProcedure, id);
+        break;
+    }
+    return DefSubclassProc(picture, message, wParam, lParam);
 }
 
 void Form1Dialog::createControls()
@@ -233,8 +277,11 @@ void Form1Dialog::createControls()
 HWND Form1Dialog::createControl(const ControlRow &row)
 {
     const ChildClass &kind = childClass(row);
-    const std::wstring text(wide(row.text));
-    const RECT r = scaledRect(row, m_dpi);
+    // An owner-drawn STATIC shows no text: the picture's is its name, which
+    // screen readers read.
+    const bool picture = row.kind == ControlKind::PictureBox;
+    const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
+    const RECT r = scaledRect(row, m_layoutDpi);
     HWND window =
         CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
                         r.left, r.top, width(r), height(r), m_window,
@@ -248,6 +295,10 @@ HWND Form1Dialog::createControl(const ControlRow &row)
         if (!giveItalianEditMenu(window))
             throwLastError("SetWindowSubclass");
     }
+    if (picture
+        && !SetWindowSubclass(window, pictureProcedure, kPictureSubclass,
+                              reinterpret_cast<DWORD_PTR>(this)))
+        throwLastError("SetWindowSubclass");
     return window;
 }
 
@@ -255,12 +306,12 @@ void Form1Dialog::layOut()
 {
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
-        RECT r = scaledRect(c, m_dpi);
+        RECT r = scaledRect(c, m_layoutDpi);
         if (wrapsText(c)) {
             // The table's boxes were drawn for a smaller font than the
             // desktop's dialog font.
             const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
-            r.bottom = labelBottom(c.id, needed, int(m_dpi));
+            r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
         }
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -272,14 +323,40 @@ void Form1Dialog::layOut()
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-void Form1Dialog::fitClientArea()
+SIZE Form1Dialog::windowSize() const
 {
     const Form &form = form1Description();
-    RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_dpi)),
-                  twipsToPixels(form.clientHeight, int(m_dpi))};
+    // The client area at the layout's DPI, the frame at the screen's.
+    RECT frame = {0, 0, twipsToPixels(form.clientWidth, int(m_layoutDpi)),
+                  twipsToPixels(form.clientHeight, int(m_layoutDpi))};
     AdjustWindowRectExForDpi(&frame, windowStyle(), FALSE, kWindowExStyle, m_dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, width(frame), height(frame),
+    return {width(frame), height(frame)};
+}
+
+void Form1Dialog::fitClientArea()
+{
+    const SIZE size = windowSize();
+    SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A window without a sizing border or a maximise box is still resized by
+// whoever asks: another program's SetWindowPos or ShowWindow, the system
+// menu's Size. The window takes no size but its own, as the Qt build does;
+// minimised, the system's.
+void Form1Dialog::onGetMinMaxInfo(MINMAXINFO &info) const
+{
+    const SIZE size = windowSize();
+    info.ptMaxSize = info.ptMinTrackSize = info.ptMaxTrackSize = POINT{size.cx, size.cy};
+}
+
+void Form1Dialog::onWindowPosChanging(WINDOWPOS &position) const
+{
+    if (position.flags & SWP_NOSIZE || IsIconic(m_window))
+        return;
+    const SIZE size = windowSize();
+    position.cx = size.cx;
+    position.cy = size.cy;
 }
 
 void Form1Dialog::fitResultFont()
@@ -287,12 +364,12 @@ void Form1Dialog::fitResultFont()
     HWND display = control(ControlId::Result);
     const std::wstring text = windowText(display);
     const ResultLayout layout = resultLayout(
-        utf16(text), int(m_dpi),
+        utf16(text), int(m_layoutDpi),
         [this](std::u16string_view t, double pt) {
-            return textWidth(resultFont(pt, m_dpi).get(), wide(t));
+            return textWidth(resultFont(pt, m_layoutDpi).get(), wide(t));
         },
-        [this](double pt) { return lineHeight(resultFont(pt, m_dpi).get()); });
-    Font font = resultFont(layout.points, m_dpi);
+        [this](double pt) { return lineHeight(resultFont(pt, m_layoutDpi).get()); });
+    Font font = resultFont(layout.points, m_layoutDpi);
     m_resultLayout = layout;
     // The control learns of the new font before the old one is deleted.
     SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -339,6 +416,8 @@ LRESULT CALLBACK Form1Dialog::windowProcedure(HWND window, UINT message, WPARAM 
 
 LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (handleLayout(message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
@@ -351,20 +430,46 @@ LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
         return 0;
-    case WM_DPICHANGED:
-        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
-        return 0;
+    case WM_GETOBJECT:
+        // A screen reader, or UI Automation, asks for the window's objects.
+        annotate();
+        break;
     case WM_CLOSE:
         // DefDlgProcW would make it IDCANCEL, which the window ignores.
         DestroyWindow(m_window);
         return 0;
     case WM_DESTROY:
+        // Before the controls go, which the annotations are of.
+        m_annotations.release();
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:
         return onNcDestroy(wParam, lParam);
     }
     return DefDlgProcW(m_window, message, wParam, lParam);
+}
+
+bool Form1Dialog::handleLayout(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool fixed = form1Description().fixedSize;
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        if (fixed)
+            onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO *>(lParam));
+        return fixed;
+    case WM_WINDOWPOSCHANGING:
+        // Changed, and on to the dialog manager.
+        if (fixed)
+            onWindowPosChanging(*reinterpret_cast<WINDOWPOS *>(lParam));
+        return false;
+    case WM_DPICHANGED:
+        onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return true;
+    case WM_SETTINGCHANGE:
+        onSettingChange(wParam);
+        return false;
+    }
+    return false;
 }
 
 LRESULT Form1Dialog::onNcDestroy(WPARAM wParam, LPARAM lParam)
@@ -379,10 +484,15 @@ void Form1Dialog::onCommand(int id, int code)
     switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
+    case BN_KILLFOCUS:
         // The dialog's default button is the focused push button, and none
-        // while a field has the focus. The dialog manager sees to that when
-        // it moves the focus itself; a click moves it past the dialog
-        // manager, which Wine then does not follow. No control has IDOK.
+        // while anything else has the focus: a field, or a label that a
+        // program or a screen reader gave it (Enter there runs nothing). The
+        // dialog manager sees to that when it moves the focus itself between
+        // a button and a field; a click moves it past the dialog manager,
+        // which Wine then does not follow, and a label tells nothing of its
+        // focus, so CALCOLA gives the default up as it loses the focus. No
+        // control has IDOK.
         SendMessageW(m_window, DM_SETDEFID, code == BN_SETFOCUS ? id : IDOK, 0);
         return;
     case BN_CLICKED:
@@ -401,15 +511,16 @@ void Form1Dialog::onContextMenu(HWND target, LPARAM lParam)
     // A right click opens the result's menu on the display alone; the
     // keyboard's menu keys reach here from the button or the window (a field
     // answers them itself), and the core says whose menu they open.
-    const bool fromKeyboard = GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1;
+    const bool keyboard = fromKeyboard(lParam);
     const bool ours = target == m_window || IsChild(m_window, target);
-    if (target != display && !(fromKeyboard && ours))
+    if (target != display && !(keyboard && ours))
         return;
     if (target != display && keyboardMenuOwner(focusedControl()) != ControlId::Result)
         return;
     const std::wstring text = windowText(display);
     showCopyMenu(m_window, contextMenuPoint(display, lParam),
-                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)));
+                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)),
+                 keyboard);
 }
 
 std::optional<ControlId> Form1Dialog::focusedControl() const
@@ -426,9 +537,9 @@ void Form1Dialog::onPaint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
     // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
-    const int thickness = std::max(1, scaledPixels(1, int(m_dpi)));
+    const int dpi = int(m_layoutDpi);
+    const int thickness = std::max(1, scaledPixels(1, dpi));
     for (const LineRow &line : form1Description().lines) {
-        const int dpi = int(m_dpi);
         const RECT r = {twipsToPixels(std::min(line.x1, line.x2), dpi),
                         twipsToPixels(std::min(line.y1, line.y2), dpi),
                         twipsToPixels(std::max(line.x1, line.x2), dpi) + thickness,
@@ -460,7 +571,7 @@ void Form1Dialog::drawPicture(const DRAWITEMSTRUCT &item)
     const int saved = SaveDC(item.hDC);
     IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
                       item.rcItem.bottom);
-    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_dpi);
+    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_layoutDpi);
     RestoreDC(item.hDC, saved);
 }
 
@@ -482,13 +593,43 @@ void Form1Dialog::drawResult(const DRAWITEMSTRUCT &item)
     RestoreDC(item.hDC, saved);
 }
 
+// The desktop's text size, in points: its message font's, read at the
+// window's DPI. A height in whole pixels stands for every size that rounds
+// to it, so a font as large as the table's, rounded to this DPI's pixels
+// (Segoe UI 9 pt is 14 pixels at 110 dpi, 9.16 pt), is taken as the table's
+// size and scales nothing.
+double Form1Dialog::desktopTextPoints() const
+{
+    const double table = form1Description().desktopTextPoints;
+    const std::optional<int> pixels = messageFontPixels(m_dpi);
+    if (!pixels || *pixels <= std::lround(table * m_dpi / 72.0))
+        return table;
+    return *pixels * 72.0 / m_dpi;
+}
+
+void Form1Dialog::relayOut()
+{
+    // The old font goes once no control uses it any more.
+    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
+    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
+    m_picture = loadPicture(m_module, m_layoutDpi);
+    layOut();
+}
+
+// The user's text size changed (the message font of the non-client
+// metrics): the window is laid out again for it, at its new fixed size.
+void Form1Dialog::onSettingChange(WPARAM setting)
+{
+    if (setting != SPI_SETNONCLIENTMETRICS)
+        return;
+    relayOut();
+    fitClientArea();
+}
+
 void Form1Dialog::onDpiChanged(UINT dpi, const RECT &suggested)
 {
     m_dpi = dpi;
-    // The old font goes once no control uses it any more.
-    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
-    m_picture = loadPicture(m_module, m_dpi);
-    layOut();
+    relayOut();
     setIcons();
     // The suggested rectangle keeps the window where the user dragged it and
     // keeps it from bouncing between monitors of different DPI.

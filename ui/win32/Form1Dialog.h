@@ -4,6 +4,7 @@
 // and laid out again at every DPI; what they do is decided in ui/Form1.h.
 #pragma once
 
+#include "Annotations.h"
 #include "FailureText.h"
 #include "Form1.h"
 #include "Picture.h"
@@ -31,8 +32,10 @@ class Form1Dialog final : public ui::FormView
 public:
     // Creates the window, hidden, with the focus on the table's first
     // control; `show` shows the window's messages (tests record them
-    // instead). Resources come from `module`.
-    explicit Form1Dialog(MessageShower show = showWarning, HINSTANCE module = nullptr);
+    // instead). Resources come from `module`. The accessibility annotations
+    // are set through `annotations`' services (empty: the system's).
+    explicit Form1Dialog(MessageShower show = showWarning, HINSTANCE module = nullptr,
+                         Annotations::Services annotations = {});
     ~Form1Dialog();
     Form1Dialog(const Form1Dialog &) = delete;
     Form1Dialog &operator=(const Form1Dialog &) = delete;
@@ -55,14 +58,21 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool handleLayout(UINT message, WPARAM wParam, LPARAM lParam); // true: answered
+    static LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR id, DWORD_PTR self);
 
     void build();
     void createControls();
     HWND createControl(const ControlRow &row);
+    void relayOut(); // from the DPI and the desktop's text size
+    double desktopTextPoints() const;
     void layOut();
+    SIZE windowSize() const; // with its frame, for the table's client area
     void fitClientArea();
     void fitResultFont();
     void setIcons();
+    void annotate();
 
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code);
@@ -71,6 +81,9 @@ private:
     void onPaint();
     LRESULT onDrawItem(const DRAWITEMSTRUCT &item);
     void onDpiChanged(UINT dpi, const RECT &suggested);
+    void onSettingChange(WPARAM setting);
+    void onGetMinMaxInfo(MINMAXINFO &info) const;
+    void onWindowPosChanging(WINDOWPOS &position) const;
 
     void drawPicture(const DRAWITEMSTRUCT &item);
     void drawResult(const DRAWITEMSTRUCT &item);
@@ -78,13 +91,19 @@ private:
     MessageShower m_show;
     HINSTANCE m_module = nullptr;
     HWND m_window = nullptr;
-    UINT m_dpi = kBaseDpi;
+    // The screen's DPI, which the frame, the icons and the desktop's fonts
+    // are for, and the one the table is laid out at: larger when the
+    // desktop's text is larger than the table was drawn for (see
+    // ui::layoutDpi).
+    UINT m_dpi = kBaseDpi, m_layoutDpi = kBaseDpi;
     std::array<HWND, kControlCount> m_controls = {};
     Font m_dialogFont;
     Font m_resultFont;
     ResultLayout m_resultLayout{}; // of the text the display shows
     Picture m_picture;
     Icon m_bigIcon, m_smallIcon;
+    Annotations m_annotations;
+    bool m_annotated = false;
 };
 
 } // namespace ui::win32

@@ -16,6 +16,29 @@ Font dialogFont(UINT dpi)
     return makeFont(L"MS Shell Dlg", 8, dpi);
 }
 
+std::optional<int> messageFontPixels(UINT dpi)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        return std::nullopt;
+    const LONG height = metrics.lfMessageFont.lfHeight;
+    if (height < 0)
+        return int(-height);
+    if (height == 0)
+        return std::nullopt;
+    // A positive height is the cell's, internal leading and all.
+    const Font font(CreateFontIndirectW(&metrics.lfMessageFont));
+    ScreenDc screen;
+    if (!font || !screen.get())
+        return std::nullopt;
+    Selection selected(screen.get(), font.get());
+    TEXTMETRICW text = {};
+    if (!GetTextMetricsW(screen.get(), &text))
+        return std::nullopt;
+    return int(text.tmHeight - text.tmInternalLeading);
+}
+
 Font makeFont(std::wstring_view family, double points, UINT dpi)
 {
     LOGFONTW font = {};

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,6 +82,9 @@ inline RECT scaledRect(const ControlRow &c, UINT dpi)
 // The message font of the desktop's non-client metrics at `dpi` (what
 // Windows' own dialogs show), or MS Shell Dlg 8 pt when it cannot be read.
 Font dialogFont(UINT dpi);
+// The em height in pixels of the desktop's message font at `dpi`; none when
+// it cannot be read or leaves its size to the font mapper.
+std::optional<int> messageFontPixels(UINT dpi);
 // `family` at `points` (fractions allowed) for `dpi`, regular weight.
 Font makeFont(std::wstring_view family, double points, UINT dpi);
 // The width in pixels of `text` on one line in `font`.

@@ -186,7 +186,7 @@ HWND findControl(const std::vector<HWND> &children, HWND parent, const expected:
         if (inPlace(c, r))
             return child;
         const bool close = std::abs(r.left - c.x) <= 4 && std::abs(r.top - c.y) <= 4;
-        if (close && (c.text.empty() || textOf(child) == wide(c.text)))
+        if (close && (textOf(child) == windowTextOf(c) || c.text.empty()))
             nearby = child;
     }
     return nearby;
@@ -471,6 +471,66 @@ TEST_F(Vardosa, IsTheVardosaWindowWithTheTableClientArea)
     EXPECT_EQ(textOf(program->main), wide(expected::kCaption));
 }
 
+// The window keeps its size whoever asks for another: another program, by
+// SetWindowPos or ShowWindow, or the user, by the system menu's Size and
+// the arrow keys. Minimised and restored, it comes back at its size.
+TEST_F(Vardosa, KeepsItsSizeWhateverAsksForAnother)
+{
+    HWND window = program->main;
+    auto clientSize = [&] {
+        RECT r{};
+        GetClientRect(window, &r);
+        return std::make_pair(r.right, r.bottom);
+    };
+    const auto table = std::make_pair(LONG(expected::kClientWidth), LONG(expected::kClientHeight));
+    RECT at{};
+    GetWindowRect(window, &at);
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"SetWindowPos, larger",
+         [&] { SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"SetWindowPos, smaller",
+         [&] { SetWindowPos(window, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"MoveWindow", [&] { MoveWindow(window, at.left + 10, at.top + 10, 500, 400, TRUE); }},
+        {"ShowWindow(SW_MAXIMIZE)", [&] { ShowWindow(window, SW_MAXIMIZE); }},
+        {"the system menu's Size",
+         [&] {
+             PostMessageW(window, WM_SYSCOMMAND, SC_SIZE, 0);
+             // The first arrow picks the edge, each one after moves it by a
+             // few pixels; Enter keeps the size. Each key in its turn: the
+             // sizing loop takes the next one once it has dealt with the last.
+             waitFor([&] {
+                 GUITHREADINFO info{};
+                 info.cbSize = sizeof info;
+                 return GetGUIThreadInfo(program->thread(), &info) && (info.flags & GUI_INMOVESIZE);
+             });
+             for (WORD pressed : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}) {
+                 key(pressed);
+                 idle(100);
+             }
+         }},
+        {"minimised and restored",
+         [&] {
+             ShowWindow(window, SW_MINIMIZE);
+             EXPECT_TRUE(waitFor([&] { return IsIconic(window) != FALSE; }, 3000));
+             ShowWindow(window, SW_RESTORE);
+         }},
+    };
+    for (const auto &[how, ask] : cases) {
+        SCOPED_TRACE(how);
+        ask();
+        // What the program does with it, in its own time: a moment to show.
+        idle(300);
+        const auto size = clientSize();
+        EXPECT_EQ(size, table) << "the client area is " << size.first << "x" << size.second;
+        // Each case from the window as it was.
+        if (IsZoomed(window) || IsIconic(window))
+            ShowWindow(window, SW_RESTORE);
+        SetWindowPos(window, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                     SWP_NOZORDER);
+        ASSERT_TRUE(makeForeground(window));
+    }
+}
+
 TEST_F(Vardosa, HasNoChildWindowBesidesTheControls)
 {
     for (HWND child : childrenOf(program->main)) {
@@ -491,7 +551,7 @@ TEST_P(VardosaControl, IsAStandardControlAtItsPlaceWithItsText)
     HWND window = control(c.name);
     ASSERT_TRUE(window) << "no " << utf8(className(c.kind)) << " at or near its place";
     EXPECT_TRUE(inPlace(c, rectInParent(window)));
-    EXPECT_EQ(textOf(window), wide(c.text));
+    EXPECT_EQ(textOf(window), windowTextOf(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VardosaControl, ::testing::ValuesIn(expected::kControls),
@@ -757,6 +817,54 @@ INSTANTIATE_TEST_SUITE_P(Table, VardosaKeyboardMenu,
                                     + std::get<0>(info.param).focus;
                          });
 
+// The result's menu opened from the keyboard starts on Copia, so Enter
+// copies; opened by a right click it starts on nothing, and Enter only
+// closes it.
+struct EnterInResultMenuCase
+{
+    const char *tag;
+    WORD key; // 0: a right click on the display
+    bool shift;
+    bool copies;
+};
+constexpr EnterInResultMenuCase kEnterInResultMenus[] = {
+    {"menu_key", VK_APPS, false, true},
+    {"Shift_F10", VK_F10, true, true},
+    {"right_click", 0, false, false},
+};
+
+class VardosaEnterInResultMenu : public Vardosa,
+                                 public ::testing::WithParamInterface<EnterInResultMenuCase>
+{};
+
+TEST_P(VardosaEnterInResultMenu, CopiesWhenTheKeyboardOpenedTheMenu)
+{
+    const EnterInResultMenuCase &c = GetParam();
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    typeInto("gradi1", rows.front().velocity);
+    typeInto("centimetri2", rows.front().weight);
+    ASSERT_TRUE(tab(button()));
+    key(VK_RETURN);
+    const std::wstring result = wide(rows.front().result);
+    ASSERT_TRUE(waitFor([&] { return text("centimetri1") == result; }));
+    ASSERT_TRUE(putOnClipboard(clipboardOwner(), L"prima"));
+    if (c.key)
+        key(c.key, c.shift);
+    else
+        click(control("centimetri1"), true);
+    ASSERT_TRUE(program->waitForPopupMenu()) << "no menu opens";
+    key(VK_RETURN);
+    EXPECT_TRUE(program->waitForNoPopupMenu()) << "Enter does not close the menu";
+    const std::wstring want = c.copies ? result : L"prima";
+    EXPECT_TRUE(waitFor([&] { return clipboardText() == want; }, 3000))
+        << "the clipboard holds " << shown(clipboardText());
+    EXPECT_EQ(focus(), button());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opened, VardosaEnterInResultMenu, ::testing::ValuesIn(kEnterInResultMenus),
+                         [](const auto &info) { return std::string(info.param.tag); });
+
 // A field's menu, on "200" with a selection, chosen by an item's mnemonic.
 struct FieldMenuCase
 {
@@ -861,6 +969,77 @@ TEST_F(Vardosa, EachFieldIsNamedByItsCaptionForAccessibility)
         const std::wstring name = accessibleName(control(c.control), hr);
         EXPECT_EQ(name, wide(c.caption)) << "HRESULT " << std::hex << hr;
     }
+}
+
+// The picture has a name; its role, an image, is an annotation that Wine's
+// oleacc does not keep (its accessible object of a STATIC is a plain
+// client), and is checked in-process (form1_win32_test: TheAnnotations-
+// WaitForTheirFirstUseAndGoWithTheWindow).
+TEST_F(Vardosa, ThePictureIsNamedForAScreenReader)
+{
+    HRESULT hr;
+    EXPECT_EQ(accessibleName(control("Picture1"), hr), wide(kPictureName))
+        << "HRESULT " << std::hex << hr;
+}
+
+// The live-region events of the program's display, as a screen reader
+// hooks them from its own process.
+class LiveRegionEvents
+{
+public:
+    LiveRegionEvents(DWORD process, HWND display)
+        : m_hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                                 nullptr, received, process, 0, WINEVENT_OUTOFCONTEXT))
+    {
+        s_display = display;
+        s_count = 0;
+    }
+    ~LiveRegionEvents() { UnhookWinEvent(m_hook); }
+    LiveRegionEvents(const LiveRegionEvents &) = delete;
+    LiveRegionEvents &operator=(const LiveRegionEvents &) = delete;
+    explicit operator bool() const { return m_hook != nullptr; }
+    // So far, once they have had a moment to come (idle pumps them in).
+    int count() const
+    {
+        idle(300);
+        return s_count;
+    }
+
+private:
+    static void CALLBACK received(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD)
+    {
+        s_count += window == s_display && object == OBJID_CLIENT && child == CHILDID_SELF;
+    }
+    static inline HWND s_display = nullptr;
+    static inline int s_count = 0;
+    HWINEVENTHOOK m_hook;
+};
+
+// Each successful calculation raises the display's live-region event once,
+// the same result again too; a failure raises none.
+TEST_F(Vardosa, EachResultRaisesTheDisplaysLiveRegionEventOnce)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const LiveRegionEvents events(program->info.dwProcessId, control("centimetri1"));
+    ASSERT_TRUE(events) << "no WinEvent hook";
+    typeInto("gradi1", c.velocity);
+    typeInto("centimetri2", c.weight);
+    ASSERT_TRUE(tab(button()));
+    key(VK_RETURN);
+    ASSERT_TRUE(waitFor([&] { return text("centimetri1") == wide(c.result); }));
+    EXPECT_EQ(events.count(), 1);
+    click(button());
+    EXPECT_EQ(events.count(), 2) << "the same result again";
+    setText(control("centimetri2"), L"");
+    click(button());
+    HWND box = program->waitForMessageBox();
+    ASSERT_TRUE(box) << "no message box for the empty weight";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitFor([&] { return program->boxes().empty(); }, 3000));
+    EXPECT_EQ(events.count(), 2) << "a failure";
 }
 
 // The program on its own, started for this test alone.

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,9 +180,10 @@ struct MenuVisit
     bool opened = false;
     MenuSeen seen;
     HWND focus = nullptr;
-    WPARAM choice;  // a character, as typed; 0: Escape
+    WPARAM choice;  // a character, as typed; 0: Escape; kEnter: Enter
     int waited = 0; // timer ticks with no menu open
 };
+constexpr WPARAM kEnter = VK_RETURN;
 MenuVisit *menuVisit = nullptr;
 // A key the window did not take for a menu key may instead have put it in
 // the keyboard's menu-bar mode, a loop of its own: after this long with no
@@ -219,7 +223,9 @@ void CALLBACK visitMenu(HWND, UINT, UINT_PTR timer, DWORD)
     menuVisit->opened = true;
     menuVisit->focus = GetFocus();
     menuVisit->seen = menuItems(popup).value_or(MenuSeen{});
-    if (menuVisit->choice)
+    if (menuVisit->choice == kEnter)
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+    else if (menuVisit->choice)
         PostMessageW(popup, WM_CHAR, menuVisit->choice, 1);
     else
         PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -265,6 +271,174 @@ struct Message
 {
     HWND owner;
     std::wstring title, text;
+};
+
+// Property services that record what a window made to use them sets, as a
+// screen reader would then read it.
+class RecordedServices final : public IAccPropServices
+{
+public:
+    struct Property
+    {
+        HWND window;
+        GUID property;
+        std::optional<LONG> value; // else a text
+        std::wstring text;
+    };
+    std::vector<Property> set;
+    std::vector<std::pair<HWND, GUID>> cleared;
+    int made = 0; // times the window asked for the services
+    LONG references = 0;
+
+    ui::win32::Annotations::Services maker()
+    {
+        return [this] {
+            ++made;
+            AddRef();
+            return this;
+        };
+    }
+    // The texts set as `window`'s name, in order.
+    std::vector<std::wstring> namesOf(HWND window) const
+    {
+        std::vector<std::wstring> names;
+        for (const Property &p : set)
+            if (p.window == window && p.property == PROPID_ACC_NAME && !p.value)
+                names.push_back(p.text);
+        return names;
+    }
+    bool has(HWND window, const GUID &property, LONG value) const
+    {
+        return std::any_of(set.begin(), set.end(), [&](const Property &p) {
+            return p.window == window && p.property == property && p.value == value;
+        });
+    }
+
+    HRESULT WINAPI QueryInterface(REFIID iid, void **out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IAccPropServices ? this : nullptr;
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG WINAPI AddRef() override { return ULONG(++references); }
+    ULONG WINAPI Release() override { return ULONG(--references); }
+    HRESULT WINAPI SetHwndProp(HWND window, DWORD object, DWORD child, MSAAPROPID property,
+                               VARIANT value) override
+    {
+        if (object != DWORD(OBJID_CLIENT) || child != CHILDID_SELF || value.vt != VT_I4)
+            return E_INVALIDARG;
+        set.push_back({window, property, value.lVal, {}});
+        return S_OK;
+    }
+    HRESULT WINAPI SetHwndPropStr(HWND window, DWORD object, DWORD child, MSAAPROPID property,
+                                  LPCWSTR text) override
+    {
+        if (object != DWORD(OBJID_CLIENT) || child != CHILDID_SELF || !text)
+            return E_INVALIDARG;
+        set.push_back({window, property, std::nullopt, text});
+        return S_OK;
+    }
+    HRESULT WINAPI ClearHwndProps(HWND window, DWORD, DWORD, const MSAAPROPID *properties,
+                                  int count) override
+    {
+        // Taken off a window that is gone, a property would stay with a
+        // handle that another window may come to have.
+        for (int i = 0; i < count && IsWindow(window); ++i)
+            cleared.emplace_back(window, properties[i]);
+        return S_OK;
+    }
+    // What the window has no use for.
+    HRESULT WINAPI SetPropValue(const BYTE *, DWORD, MSAAPROPID, VARIANT) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetPropServer(const BYTE *, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                 AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearProps(const BYTE *, DWORD, const MSAAPROPID *, int) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                     AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE **, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHwndIdentityString(const BYTE *, DWORD, HWND *, DWORD *,
+                                               DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID *, int, IAccPropServer *,
+                                      AnnoScope) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID *, int) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE **, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE *, DWORD, HMENU *, DWORD *) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// The live-region events of this process, as an out-of-context WinEvent hook
+// (a screen reader's kind) receives them while the thread pumps messages.
+class LiveRegionEvents
+{
+public:
+    LiveRegionEvents()
+        : m_hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                                 nullptr, received, GetCurrentProcessId(), 0,
+                                 WINEVENT_OUTOFCONTEXT))
+    {
+        sources().clear();
+    }
+    ~LiveRegionEvents() { UnhookWinEvent(m_hook); }
+    LiveRegionEvents(const LiveRegionEvents &) = delete;
+    LiveRegionEvents &operator=(const LiveRegionEvents &) = delete;
+
+    explicit operator bool() const { return m_hook != nullptr; }
+    // Those of `window`'s client object so far, once the queue has been
+    // pumped for a while: an event comes in its own time.
+    int of(HWND window, const std::function<void()> &pump) const
+    {
+        for (int i = 0; i < 10; ++i) {
+            pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return int(std::count(sources().begin(), sources().end(), window));
+    }
+
+private:
+    static std::vector<HWND> &sources()
+    {
+        static std::vector<HWND> seen;
+        return seen;
+    }
+    static void CALLBACK received(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD)
+    {
+        if (object == OBJID_CLIENT && child == CHILDID_SELF)
+            sources().push_back(window);
+    }
+    HWINEVENTHOOK m_hook;
 };
 
 class Form1Win32 : public ::testing::Test
@@ -421,7 +595,7 @@ TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(_wcsicmp(classOf(window).c_str(), className(c.kind)), 0) << utf8(classOf(window));
     EXPECT_TRUE(inPlace(c, rectInParent(window)));
-    EXPECT_EQ(textOf(window), wide(c.text));
+    EXPECT_EQ(textOf(window), windowTextOf(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Form1Win32Control, ::testing::ValuesIn(expected::kControls),
@@ -764,6 +938,108 @@ TEST_F(Form1Win32, AShrunkResultIsCentredWhereAFullSizedOneIs)
     EXPECT_NEAR(shrunk, full, 1.0);
 }
 
+// Every successful click tells a screen reader of its result, even of the
+// same result again: the display's live-region event, once, and the result
+// with its unit as the display's name, which the reader says. A failure
+// tells nothing. The event goes out whatever the annotations do: the
+// system's services (under Wine, stubs that refuse them), none at all, or
+// services that take them.
+TEST_F(Form1Win32, EachResultIsToldToAScreenReaderOnce)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const std::wstring spoken = wide(c.result) + L" Kgm."; // as Label4 shows the unit
+    RecordedServices recorded;
+    Form1Dialog none([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                     [] { return static_cast<IAccPropServices *>(nullptr); });
+    Form1Dialog recording([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                          recorded.maker());
+    const std::pair<const char *, Form1Dialog *> windows[] = {
+        {"the system's services", &form},
+        {"no services", &none},
+        {"services that take them", &recording}};
+    for (const auto &[how, window] : windows) {
+        SCOPED_TRACE(how);
+        const LiveRegionEvents events;
+        ASSERT_TRUE(events) << "no WinEvent hook";
+        HWND display = window->control(ControlId::Result);
+        auto clickOn = [&] { SendMessageW(window->control(ControlId::Calculate), BM_CLICK, 0, 0); };
+        SetWindowTextW(window->control(ControlId::Velocity), wide(c.velocity).c_str());
+        SetWindowTextW(window->control(ControlId::Weight), wide(c.weight).c_str());
+        clickOn();
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 1);
+        clickOn(); // the same result
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 2);
+        SetWindowTextW(window->control(ControlId::Weight), L"");
+        clickOn(); // a failure
+        EXPECT_EQ(events.of(display, [&] { pump(); }), 2);
+        EXPECT_EQ(textOf(display), wide(c.result));
+    }
+    const std::vector<std::wstring> twice = {spoken, spoken};
+    EXPECT_EQ(recorded.namesOf(recording.control(ControlId::Result)), twice);
+}
+
+// The picture is an image to a screen reader, and the display a polite live
+// region. COM costs the start-up nothing: the annotations are made when a
+// client first asks the window or the picture for its object, or at the
+// first result, and once; they go with the window, and so do the services.
+TEST_F(Form1Win32, TheAnnotationsWaitForTheirFirstUseAndGoWithTheWindow)
+{
+    const std::pair<const char *, std::function<void(Form1Dialog &)>> firsts[] = {
+        {"a client asks the picture",
+         [](Form1Dialog &w) {
+             SendMessageW(w.control(ControlId::Picture), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT));
+         }},
+        {"a client asks the window",
+         [](Form1Dialog &w) { SendMessageW(w.hwnd(), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT)); }},
+        {"the first result",
+         [](Form1Dialog &w) {
+             SetWindowTextW(w.control(ControlId::Velocity), L"1");
+             SetWindowTextW(w.control(ControlId::Weight), L"1");
+             SendMessageW(w.control(ControlId::Calculate), BM_CLICK, 0, 0);
+         }},
+    };
+    for (const auto &[first, use] : firsts) {
+        SCOPED_TRACE(first);
+        RecordedServices services;
+        HWND picture = nullptr, display = nullptr;
+        {
+            Form1Dialog window([](HWND, std::u16string_view, std::u16string_view) {}, nullptr,
+                               services.maker());
+            ShowWindow(window.hwnd(), SW_SHOWNORMAL);
+            UpdateWindow(window.hwnd());
+            pump();
+            EXPECT_EQ(services.made, 0) << "the services were made at start-up";
+            picture = window.control(ControlId::Picture);
+            display = window.control(ControlId::Result);
+            use(window);
+            pump();
+            EXPECT_EQ(services.made, 1);
+            EXPECT_TRUE(services.has(picture, PROPID_ACC_ROLE, ROLE_SYSTEM_GRAPHIC));
+            EXPECT_TRUE(services.has(display, ui::win32::kLiveSettingProperty, 1)) << "Polite";
+            const size_t count = services.set.size();
+            for (const auto &[other, again] : firsts)
+                if (std::string(other) != "the first result")
+                    again(window);
+            EXPECT_EQ(services.made, 1);
+            EXPECT_EQ(services.set.size(), count) << "set again";
+            EXPECT_EQ(textOf(picture), wide(kPictureName));
+            // Closed as the title bar's button closes it; the object lives on.
+            SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+            pump();
+            EXPECT_EQ(services.references, 0) << "the services were not released";
+            for (const RecordedServices::Property &p : services.set)
+                EXPECT_TRUE(std::find(services.cleared.begin(), services.cleared.end(),
+                                      std::make_pair(p.window, p.property))
+                            != services.cleared.end())
+                    << "a property of " << (p.window == picture ? "the picture" : "the display")
+                    << " stays";
+        }
+        EXPECT_EQ(services.references, 0);
+    }
+}
+
 TEST_F(Form1Win32, ThePictureBoxShowsThePicture)
 {
     const Painted box = paint(control("Picture1"));
@@ -862,6 +1138,57 @@ TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(text("centimetri1"), wide(c.result));
         EXPECT_EQ(GetFocus(), control("cmdcalcola"));
+    }
+}
+
+// The dialog manager's arrow keys move the focus within a group; every
+// control being a group of its own, they move it nowhere: on CALCOLA they
+// stay there and Enter still presses it, in a field the field takes them and
+// Enter there still runs nothing.
+TEST_F(Form1Win32, TheArrowKeysLeaveTheFocusWhereItIs)
+{
+    const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
+    ASSERT_FALSE(rows.empty());
+    const expected::Calculation &c = rows.front();
+    const std::pair<const char *, WPARAM> arrows[] = {
+        {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}};
+    for (const char *name : expected::kTabOrder)
+        for (const auto &[arrow, key] : arrows) {
+            SCOPED_TRACE(std::string(arrow) + " on " + name);
+            type("gradi1", c.velocity);
+            type("centimetri2", c.weight);
+            form.setText(ControlId::Result, u"");
+            ASSERT_NO_FATAL_FAILURE(tabTo(name));
+            // Three times: a group of more than one would have moved it by now.
+            for (int i = 0; i < 3; ++i)
+                press(key);
+            EXPECT_EQ(GetFocus(), control(name)) << "on " << shown(textOf(GetFocus()));
+            press(VK_RETURN);
+            const bool button = kindOf(name) == expected::Kind::PushButton;
+            EXPECT_EQ(text("centimetri1"), button ? wide(c.result) : L"");
+            EXPECT_EQ(GetFocus(), control(name));
+            EXPECT_TRUE(messages.empty());
+        }
+}
+
+// A label, the picture or the display takes the focus only when a program
+// or a screen reader gives it to them; CALCOLA, which had it, is then no
+// longer the default, and Enter runs nothing.
+TEST_F(Form1Win32, EnterWhereNoControlOfTheTabOrderHasTheFocusRunsNothing)
+{
+    type("gradi1", u"300");
+    type("centimetri2", u"10");
+    for (const char *name : {"Label5", "Label1", "Label3", "Label4", "centimetri1", "Picture1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(tabTo("cmdcalcola"));
+        ASSERT_EQ(buttonType(), BS_DEFPUSHBUTTON);
+        SetFocus(control(name));
+        pump();
+        ASSERT_EQ(GetFocus(), control(name));
+        EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "CALCOLA is still the default";
+        press(VK_RETURN);
+        EXPECT_EQ(text("centimetri1"), L"") << "Enter ran the command";
+        EXPECT_TRUE(messages.empty());
     }
 }
 
@@ -997,6 +1324,65 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
     }
 }
 
+// A menu opened from the keyboard starts on its first enabled item, which a
+// screen reader then says and Enter chooses; on none when every item is
+// greyed. One opened with the mouse starts on none, and Enter there chooses
+// nothing.
+TEST_F(Form1Win32, AMenuFromTheKeyboardStartsOnItsFirstEnabledItem)
+{
+    struct Case
+    {
+        const char *how;
+        const char *menuOf; // centimetri1: the result's menu, opened from CALCOLA
+        bool byKeyboard;
+        const char16_t *text;     // the result, or the field's, all of it selected
+        const wchar_t *clipboard; // before; null: empty
+        const wchar_t *highlighted;
+        const wchar_t *clipboardAfter, *textAfter; // after Enter
+    } cases[] = {
+        {"the result's", "centimetri1", true, u"1,5", L"prima", L"&Copia", L"1,5", L"1,5"},
+        {"the result's, empty", "centimetri1", true, u"", L"prima", nullptr, L"prima", L""},
+        {"the result's, by the mouse", "centimetri1", false, u"1,5", L"prima", nullptr, L"prima",
+         L"1,5"},
+        // Annulla is greyed: Taglia cuts.
+        {"a field's", "gradi1", true, u"200", L"prima", L"&Taglia", L"200", L""},
+        // Only Incolla is enabled.
+        {"an empty field's", "centimetri2", true, u"", L"x", L"&Incolla", L"x", L"x"},
+        {"an empty field's, nothing to paste", "gradi1", true, u"", nullptr, nullptr, L"<none>",
+         L""},
+        {"a field's, by the mouse", "centimetri2", false, u"200", L"prima", nullptr, L"prima",
+         L"200"},
+    };
+    HWND button = control("cmdcalcola");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const bool result = std::string(c.menuOf) == "centimetri1";
+        HWND owner = control(c.menuOf);
+        if (result) {
+            form.setText(ControlId::Result, c.text);
+            SetFocus(button);
+        } else {
+            type(c.menuOf, c.text);
+            // Nothing to undo from an earlier case, which Wine's WM_SETTEXT keeps.
+            SendMessageW(owner, EM_EMPTYUNDOBUFFER, 0, 0);
+            SetFocus(owner);
+            SendMessageW(owner, EM_SETSEL, 0, -1);
+        }
+        pump();
+        ASSERT_TRUE(putOnClipboard(form.hwnd(), c.clipboard));
+        // From the keyboard the system sends the menu key to the focused control.
+        HWND target = result && c.byKeyboard ? button : owner;
+        const MenuVisit visit = contextMenu(target, c.byKeyboard ? nullptr : owner, kEnter);
+        pump();
+        ASSERT_TRUE(visit.opened);
+        EXPECT_EQ(visit.seen.highlighted,
+                  c.highlighted ? std::optional<std::wstring>(c.highlighted) : std::nullopt);
+        EXPECT_EQ(clipboardText(), c.clipboardAfter);
+        EXPECT_EQ(textOf(owner), c.textAfter);
+        EXPECT_TRUE(openMenuWindow() == nullptr) << "Enter left the menu open";
+    }
+}
+
 TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
 {
     changeDpi(144);
@@ -1011,6 +1397,111 @@ TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
     changeDpi(96);
     for (const expected::Control &c : expected::kControls)
         EXPECT_TRUE(inPlace(c, rectInParent(control(c.name))));
+}
+
+// The desktop's message font, changed for a test as the user changes it
+// (saved, and the change told to every window) and put back as it was after.
+class MessageFont
+{
+public:
+    MessageFont()
+    {
+        m_saved.cbSize = sizeof m_saved;
+        m_read = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0);
+    }
+    ~MessageFont()
+    {
+        if (m_read)
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, kChange);
+    }
+    MessageFont(const MessageFont &) = delete;
+    MessageFont &operator=(const MessageFont &) = delete;
+
+    // Its height at 96 dpi (LOGFONT's: negative, the em's; positive, the cell's).
+    bool set(LONG height) const
+    {
+        NONCLIENTMETRICSW metrics = m_saved;
+        metrics.lfMessageFont.lfHeight = height;
+        return m_read
+               && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, kChange);
+    }
+
+private:
+    // Wine tells the windows of a change only once it is saved.
+    static constexpr UINT kChange = SPIF_UPDATEINIFILE | SPIF_SENDCHANGE;
+    NONCLIENTMETRICSW m_saved = {};
+    BOOL m_read = FALSE;
+};
+
+// A desktop text larger than the table's 9 points lays the whole window out
+// at a larger DPI, as the screen's would: its size, every control, the
+// result's font; the window follows a change of the text while it runs, and
+// of the DPI after. A text of 9 points or less leaves it as it is.
+TEST_F(Form1Win32, ALargerDesktopTextScalesTheWholeWindow)
+{
+    struct Case
+    {
+        const char *how;
+        LONG fontHeight; // at 96 dpi
+        UINT dpi, layoutDpi;
+        // The client area; 0: not checked, for a DPI this test only tells
+        // the window of (Wine's frame stays the system's, 96 dpi, and the
+        // client area is what the frame at 144 leaves of the window).
+        LONG width, height;
+    } cases[] = {
+        {"15 pt", -20, 96, 160, 578, 360},
+        {"12 pt", -16, 96, 128, 463, 288},
+        {"15 pt at 144 dpi", -20, 144, 240, 0, 0},
+        {"9 pt, Windows' own", -12, 96, 96, 347, 216},
+        // 14 pixels at 110 dpi, which 9.16 pt would be too: still 9 pt.
+        {"9 pt at 110 dpi", -12, 110, 110, 0, 0},
+        {"8 pt, Wine's own", -11, 96, 96, 347, 216},
+        {"the font mapper's", 0, 96, 96, 347, 216},
+    };
+    const MessageFont font;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(font.set(c.fontHeight)) << "the message font cannot be set";
+        if (form.dpi() != c.dpi)
+            changeDpi(c.dpi);
+        pump();
+        RECT client;
+        GetClientRect(form.hwnd(), &client);
+        if (c.width) {
+            EXPECT_EQ(std::make_pair(client.right, client.bottom),
+                      std::make_pair(c.width, c.height));
+            // A size asked for is refused at this scale too.
+            SetWindowPos(form.hwnd(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+            GetClientRect(form.hwnd(), &client);
+            EXPECT_EQ(std::make_pair(client.right, client.bottom),
+                      std::make_pair(c.width, c.height));
+        }
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name)), c.layoutDpi));
+        for (const char *name : {"Label5", "Label1", "Label3", "Label4", "cmdcalcola"}) {
+            RECT box;
+            GetClientRect(control(name), &box);
+            const RECT need = wrappedExtent(control(name), box.right);
+            EXPECT_LE(need.right, box.right) << name << " is cut";
+            EXPECT_LE(need.bottom, box.bottom) << name << " is cut";
+        }
+        form.setText(ControlId::Result, u"1");
+        EXPECT_EQ(fontOf(control("centimetri1")).lfHeight,
+                  -LONG(std::lround(expected::kResultPoints * c.layoutDpi / 72)));
+        if (form.dpi() != 96)
+            changeDpi(96);
+    }
+    // A cell height holds the font's internal leading too: a smaller text.
+    auto widthAt = [&](LONG fontHeight) {
+        font.set(fontHeight);
+        pump();
+        RECT client;
+        GetClientRect(form.hwnd(), &client);
+        return client.right;
+    };
+    const LONG cell = widthAt(24), em = widthAt(-24);
+    EXPECT_GT(cell, expected::kClientWidth);
+    EXPECT_LT(cell, em);
 }
 
 TEST_F(Form1Win32, ClosingTheWindowEndsTheLoopWithExitCodeZero)
