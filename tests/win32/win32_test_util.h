@@ -188,14 +188,11 @@ inline ::testing::AssertionResult inPlace(const expected::Control &c, const RECT
            << (room ? " nor that box grown downwards within its room" : "");
 }
 
-// What the picture shows, to a screen reader: in Win32 the window text of
-// its owner-drawn STATIC, which is not drawn.
-inline constexpr std::u16string_view kPictureName = u"Aquila ad ali spiegate";
-
-// A control's window text: the table's, or the picture's name.
+// A control's window text: the table's, or the picture's name, which a
+// screen reader reads from the owner-drawn STATIC's text (never drawn).
 inline std::wstring windowTextOf(const expected::Control &c)
 {
-    return wide(c.kind == expected::Kind::PictureBox ? kPictureName : c.text);
+    return wide(c.kind == expected::Kind::PictureBox ? expected::kPictureName : c.text);
 }
 
 // An edit control's selection; from another process only EM_GETSEL's return

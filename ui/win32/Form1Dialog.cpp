@@ -536,14 +536,10 @@ void Form1Dialog::onPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
-    // Plain 1-pixel rules in the text colour, as the Qt build's plain frames.
-    const int dpi = int(m_layoutDpi);
-    const int thickness = std::max(1, scaledPixels(1, dpi));
+    // Plain thin rules in the text colour, as the Qt build draws them.
     for (const LineRow &line : form1Description().lines) {
-        const RECT r = {twipsToPixels(std::min(line.x1, line.x2), dpi),
-                        twipsToPixels(std::min(line.y1, line.y2), dpi),
-                        twipsToPixels(std::max(line.x1, line.x2), dpi) + thickness,
-                        twipsToPixels(std::max(line.y1, line.y2), dpi) + thickness};
+        const PixelBox b = ruleBox(line, int(m_layoutDpi));
+        const RECT r = {b.left, b.top, b.right, b.bottom};
         FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     EndPaint(m_window, &paint);

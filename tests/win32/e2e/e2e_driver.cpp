@@ -978,7 +978,7 @@ TEST_F(Vardosa, EachFieldIsNamedByItsCaptionForAccessibility)
 TEST_F(Vardosa, ThePictureIsNamedForAScreenReader)
 {
     HRESULT hr;
-    EXPECT_EQ(accessibleName(control("Picture1"), hr), wide(kPictureName))
+    EXPECT_EQ(accessibleName(control("Picture1"), hr), wide(expected::kPictureName))
         << "HRESULT " << std::hex << hr;
 }
 

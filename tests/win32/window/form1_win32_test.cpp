@@ -1024,7 +1024,7 @@ TEST_F(Form1Win32, TheAnnotationsWaitForTheirFirstUseAndGoWithTheWindow)
                     again(window);
             EXPECT_EQ(services.made, 1);
             EXPECT_EQ(services.set.size(), count) << "set again";
-            EXPECT_EQ(textOf(picture), wide(kPictureName));
+            EXPECT_EQ(textOf(picture), wide(expected::kPictureName));
             // Closed as the title bar's button closes it; the object lives on.
             SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
             pump();
