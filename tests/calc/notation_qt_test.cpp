@@ -195,7 +195,7 @@ void TestNotationQt::overflowDescribedInTheUserNotation()
     } catch (const CalcFailure &failure) {
         QCOMPARE(failure.kind(), Kind::Overflow);
         QCOMPARE(qs(failure.description()),
-                 QStringLiteral("Il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei "
+                 QStringLiteral("il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei "
                                 "numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38."));
     }
 }
