@@ -139,7 +139,7 @@ inline RECT rectInParent(HWND window)
 inline RECT rectOf(const expected::Control &c) { return {c.x, c.y, c.x + c.width, c.y + c.height}; }
 
 // A rectangle at 96 dpi at `dpi`, edge by edge as the layout scales, rounded
-// half away from zero as MulDiv rounds.
+// half away from zero as the core's twipsToPixels rounds.
 inline RECT scaled(const RECT &r, UINT dpi)
 {
     auto px = [dpi](LONG edge) { return LONG(std::lround(edge * double(dpi) / 96.0)); };
