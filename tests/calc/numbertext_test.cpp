@@ -4,6 +4,8 @@
 #include "kgm.h"
 #include "notation.h"
 #include "notations.h"
+#include "parsing.h"
+#include "testname.h"
 
 #include <gtest/gtest.h>
 
@@ -58,34 +60,6 @@ const char *kindName(Kind kind)
     }
     return "?";
 }
-
-// What parseNumber made of a text: a value or the kind of its failure.
-struct Parsed
-{
-    std::optional<float> value;
-    Kind kind = Kind::NotANumber;
-};
-
-Parsed tryParse(std::u16string_view text, const Notation &notation)
-{
-    try {
-        return {calc::parseNumber(text, notation), {}};
-    } catch (const CalcFailure &failure) {
-        return {std::nullopt, failure.kind()};
-    }
-}
-
-// Test names from the rows' tags.
-struct ByTag
-{
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row> &info) const
-    {
-        return info.param.tag;
-    }
-};
-
-float nextUp(float f) { return std::nextafter(f, std::numeric_limits<float>::infinity()); }
 
 // ---------------------------------------------------------------- parsing
 
@@ -298,28 +272,6 @@ TEST_P(Format, WritesTheNotation)
 INSTANTIATE_TEST_SUITE_P(Rows, Format, testing::ValuesIn(formatRows()), ByTag());
 
 // ------------------------------------------------------------- round trip
-
-// Random floats over the whole range (every exponent, subnormals, both
-// signs), plus the edges of each binade.
-std::vector<float> sampleFloats(size_t count, std::uint32_t seed)
-{
-    std::vector<float> out;
-    out.reserve(count);
-    for (float edge : {0.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, 0x1p-149f, -0x1p-149f, 1.0f,
-                       nextUp(1.0f), 0x1.fffffep-127f})
-        out.push_back(edge);
-    for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
-        out.push_back(std::bit_cast<float>(exponent << 23));
-        out.push_back(std::bit_cast<float>((exponent << 23) | 0x7fffffu));
-    }
-    std::mt19937 random(seed);
-    while (out.size() < count) {
-        const float f = std::bit_cast<float>(std::uint32_t(random()));
-        if (std::isfinite(f))
-            out.push_back(f);
-    }
-    return out;
-}
 
 struct RoundTripRow
 {

@@ -170,8 +170,7 @@ std::vector<expected::Failure> failuresInC()
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()),
-                         [](const auto &info) { return testName(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()), ByTag());
 
 // When the toolkit fails, the message says which control and operation, with
 // the platform's code; a field that cannot be read is still the one focused.
@@ -343,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"never_below_a_quarter_point", 96, 123, 0.0, 0.25},
                       FitCase{"the_room_at_120_dpi", 120, 153, 13.5, 13.5},
                       FitCase{"the_room_at_144_dpi", 144, 184, 13.5, 13.5}),
-    [](const auto &info) { return std::string(info.param.tag); });
+    ByTag());
 
 // The inset is 3 pixels across and 1 down at 96 dpi, scaled as the table is.
 // A line is twice its point size high here: at 12.25 pt a shrunk result

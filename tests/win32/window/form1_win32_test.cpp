@@ -599,7 +599,7 @@ TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Form1Win32Control, ::testing::ValuesIn(expected::kControls),
-                         [](const auto &info) { return testName(info.param.name); });
+                         ByControlName());
 
 TEST_F(Form1Win32, ControlsHaveTheStylesTheirUseNeeds)
 {
@@ -746,8 +746,7 @@ TEST_P(Form1Win32Calculation, AClickShowsTheEnergy)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Calculation,
-                         ::testing::ValuesIn(inRunNotation(expected::kCalculations)),
-                         [](const auto &info) { return testName(info.param.tag); });
+                         ::testing::ValuesIn(inRunNotation(expected::kCalculations)), ByTag());
 
 // The notation is the one the run's locale names (under Wine, LANG): a run
 // that fell back to C's would test the C rows twice and the Italian ones never.
@@ -804,8 +803,7 @@ TEST_P(Form1Win32Failure, IsShownAndFocusesTheFieldAtFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Failure,
-                         ::testing::ValuesIn(inRunNotation(expected::kFailures)),
-                         [](const auto &info) { return testName(info.param.tag); });
+                         ::testing::ValuesIn(inRunNotation(expected::kFailures)), ByTag());
 
 // The message in a real message box, which takes the activation while it is
 // open: once it is read, the field at fault has the focus, and Enter there
