@@ -391,12 +391,15 @@ TEST(Form1Table, aLargerDesktopTextScalesTheLayout)
               1.3 * expected::kClientWidth);
 }
 
-// Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio.
+// Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio. A
+// DPI that does not divide evenly gives a scale a hair above a drawn one,
+// which is that one; a scale a percent or more above it is not.
 TEST(Form1Picture, isTheDrawnScaleAtOrAboveTheWindowsOwn)
 {
     const std::pair<double, int> cases[] = {
-        {96 / 96.0, 100}, {1.0, 100},        {120 / 96.0, 150}, {144 / 96.0, 150},
-        {1.75, 200},      {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},
+        {96 / 96.0, 100},  {1.0, 100},        {120 / 96.0, 150}, {144 / 96.0, 150}, {1.75, 200},
+        {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},        {1.005, 100},      {1.5049, 150},
+        {1.02, 150},       {1.03, 150},       {1.52, 200},       {1.55, 200},
     };
     for (const auto &[scale, percent] : cases)
         EXPECT_EQ(ui::pictureScale(scale), percent) << "at a scale of " << scale;
