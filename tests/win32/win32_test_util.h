@@ -7,6 +7,7 @@
 
 #include "form1_expected.h"
 #include "testname.h"
+#include "wintext.h"
 
 #include <windows.h>
 
@@ -28,18 +29,6 @@ namespace win32test {
 inline std::wstring wide(std::u16string_view text)
 {
     return std::wstring(text.begin(), text.end());
-}
-
-inline std::string utf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
 }
 
 // A text for a failure's message: quoted, line breaks escaped, long texts cut.

@@ -1381,20 +1381,28 @@ TEST_F(Form1Win32, AMenuFromTheKeyboardStartsOnItsFirstEnabledItem)
     }
 }
 
+// At 125%, 150% and 175% every control is at its box scaled edge by edge,
+// and the fonts grow with the DPI; back at 96 dpi all is as it was.
 TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
 {
-    changeDpi(144);
-    EXPECT_EQ(form.dpi(), 144u);
-    for (const expected::Control &c : expected::kControls)
-        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name)), 144));
-    EXPECT_EQ(fontOf(control("centimetri1")).lfHeight, -29); // 14.25 pt at 144 dpi, rounded
-    changeDpi(96);
     const LONG small = fontOf(control("Label5")).lfHeight;
-    changeDpi(144);
-    EXPECT_NEAR(double(fontOf(control("Label5")).lfHeight), 1.5 * small, 1.0);
-    changeDpi(96);
-    for (const expected::Control &c : expected::kControls)
-        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name))));
+    const struct
+    {
+        UINT dpi;
+        LONG resultHeight; // 14.25 pt at that DPI, rounded
+    } cases[] = {{120, -24}, {144, -29}, {168, -33}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        changeDpi(c.dpi);
+        EXPECT_EQ(form.dpi(), c.dpi);
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name)), c.dpi));
+        EXPECT_EQ(fontOf(control("centimetri1")).lfHeight, c.resultHeight);
+        EXPECT_NEAR(double(fontOf(control("Label5")).lfHeight), small * (c.dpi / 96.0), 1.0);
+        changeDpi(96);
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name))));
+    }
 }
 
 // The desktop's message font, changed for a test as the user changes it
