@@ -89,8 +89,8 @@ protected:
 
 TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     EXPECT_EQ(view.log,
               (std::vector<std::string>{"read gradi1", "read centimetri2",
@@ -102,11 +102,11 @@ TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
 // message.
 TEST_F(Form1Core, everySuccessfulClickIsToldOnceWithTheUnit)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     ui::click(view);
-    view.texts["centimetri2"] = u"";
+    view.texts[expected::kWeightField] = u"";
     ui::click(view);
     std::vector<std::string> told;
     std::copy_if(view.log.begin(), view.log.end(), std::back_inserter(told),
@@ -117,21 +117,21 @@ TEST_F(Form1Core, everySuccessfulClickIsToldOnceWithTheUnit)
 
 TEST_F(Form1Core, aBadVelocityStopsBeforeTheWeightIsRead)
 {
-    view.texts["gradi1"] = u"abc";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"abc";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     EXPECT_EQ(view.log, (std::vector<std::string>{"read gradi1", "message", "focus gradi1"}));
 }
 
 TEST_F(Form1Core, theCommandThrowsWhatTheClickReports)
 {
-    view.texts["gradi1"] = u"200";
+    view.texts[expected::kVelocityField] = u"200";
     try {
         ui::calculate(view);
         FAIL() << "an empty weight field was read as a number";
     } catch (const calc::CalcFailure &failure) {
         EXPECT_EQ(failure.kind(), calc::CalcFailure::Kind::NotANumber);
-        EXPECT_EQ(failure.field(), "centimetri2");
+        EXPECT_EQ(failure.field(), expected::kWeightField);
     }
     EXPECT_TRUE(view.messageText.empty()) << "the command itself shows nothing";
 }
@@ -144,15 +144,15 @@ class Form1CoreFailure : public Form1Core, public ::testing::WithParamInterface<
 TEST_P(Form1CoreFailure, isShownAndFocusesTheFieldAtFault)
 {
     const expected::Failure &f = GetParam();
-    view.texts["centimetri1"] = u"earlier";
-    view.texts["gradi1"] = f.velocity;
-    view.texts["centimetri2"] = f.weight;
+    view.texts[expected::kResultDisplay] = u"earlier";
+    view.texts[expected::kVelocityField] = f.velocity;
+    view.texts[expected::kWeightField] = f.weight;
     ui::click(view);
 
     EXPECT_EQ(view.messageTitle, expected::kCaption);
     EXPECT_EQ(view.messageText,
               std::u16string(f.headline) + u"\n\n" + std::u16string(f.description));
-    EXPECT_EQ(view.texts["centimetri1"], u"earlier");
+    EXPECT_EQ(view.texts[expected::kResultDisplay], u"earlier");
     if (f.field)
         EXPECT_EQ(view.focused, f.field);
     else
@@ -176,21 +176,21 @@ INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC())
 // the platform's code; a field that cannot be read is still the one focused.
 TEST_F(Form1Core, aFieldThatCannotBeReadIsReportedAndFocused)
 {
-    view.texts["gradi1"] = u"200";
-    view.broken = {"centimetri2", 5};
+    view.texts[expected::kVelocityField] = u"200";
+    view.broken = {expected::kWeightField, 5};
     ui::click(view);
     EXPECT_EQ(view.messageText,
               u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
               u"PESO DEL PROIETTILE IN GRAMMI: impossibile leggere il testo del campo di "
               u"testo \u201ccentimetri2\u201d (codice 5).");
-    EXPECT_EQ(view.focused, "centimetri2");
+    EXPECT_EQ(view.focused, expected::kWeightField);
 }
 
 TEST_F(Form1Core, aDisplayThatCannotBeSetIsReportedWithoutMovingTheFocus)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
-    view.broken = {"centimetri1", 1400};
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
+    view.broken = {expected::kResultDisplay, 1400};
     ui::click(view);
     EXPECT_EQ(view.messageText,
               u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
