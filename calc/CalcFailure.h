@@ -21,7 +21,10 @@ public:
     CalcFailure(std::u16string description, int platformCode, Control control, Operation operation);
 
     Kind kind() const noexcept { return m_kind; }
-    // One short line (Italian, as the rest of the program's texts).
+    // One short line (Italian, as the rest of the program's texts). A
+    // failure of a field's text is described as a clause that reads after
+    // the field's caption ("il campo è vuoto."), as its message puts it;
+    // any other failure as a sentence of its own ("L'energia per ...").
     const std::u16string &description() const noexcept { return m_description; }
     // The description in UTF-8.
     const char *what() const noexcept override { return m_what.c_str(); }

@@ -354,8 +354,8 @@ std::optional<Notation> withOtherDecimalMark(const Notation &n)
 [[noreturn]] void throwNotANumber(std::u16string_view text, const Notation &n)
 {
     if (text.empty())
-        throw CalcFailure(Kind::NotANumber, u"Il campo \u00e8 vuoto.");
-    std::u16string description = u"Il testo " + quoteForMessage(text) + u" non \u00e8 un numero";
+        throw CalcFailure(Kind::NotANumber, u"il campo \u00e8 vuoto.");
+    std::u16string description = u"il testo " + quoteForMessage(text) + u" non \u00e8 un numero";
     // "0.5" where decimals take a comma is a slip of habit: say which mark, and how.
     if (const std::optional<Notation> other = withOtherDecimalMark(n))
         if (const Reading meant = read(text, *other); meant.value)
@@ -367,7 +367,7 @@ std::optional<Notation> withOtherDecimalMark(const Notation &n)
 
 [[noreturn]] void throwOverflow(std::u16string_view text, const Notation &n)
 {
-    throw CalcFailure(Kind::Overflow, u"Il numero " + quoteForMessage(text)
+    throw CalcFailure(Kind::Overflow, u"il numero " + quoteForMessage(text)
                                           + u" \u00e8 fuori dall'intervallo "
                                           + representableRange(n) + u".");
 }

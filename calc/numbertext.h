@@ -12,7 +12,8 @@ namespace calc {
 
 // A field's text, in the user's number notation, to the nearest float.
 // Throws NotANumber (also for NaN words) or Overflow (also for infinity
-// words); a magnitude below the float range becomes a subnormal or a signed zero.
+// words), described as what is wrong with the field ("il campo è vuoto.");
+// a magnitude below the float range becomes a subnormal or a signed zero.
 float parseNumber(std::u16string_view text);
 
 // The shortest text that parseNumber reads back as the same float, in the

@@ -29,14 +29,20 @@ inline constexpr int kClientWidth = 347;
 inline constexpr int kClientHeight = 216;
 inline constexpr std::u16string_view kCaption = u"VARDOSA";
 
+// The names of the controls the tests reach most: the two fields and the
+// result display.
+inline constexpr const char *kVelocityField = "gradi1";
+inline constexpr const char *kWeightField = "centimetri2";
+inline constexpr const char *kResultDisplay = "centimetri1";
+
 inline constexpr std::array<Control, 9> kControls = {{
     {"Picture1", Kind::PictureBox, 8, 8, 97, 41, u""},
-    {"gradi1", Kind::TextField, 8, 64, 121, 25, u""},
+    {kVelocityField, Kind::TextField, 8, 64, 121, 25, u""},
     {"Label5", Kind::Label, 144, 64, 161, 25, u"VELOCITA' DEL PROIETTILE IN MT./SEC."},
-    {"centimetri2", Kind::TextField, 8, 104, 121, 25, u""},
+    {kWeightField, Kind::TextField, 8, 104, 121, 25, u""},
     {"Label1", Kind::Label, 144, 104, 169, 25, u"PESO DEL PROIETTILE IN GRAMMI"},
     {"Label3", Kind::Label, 8, 144, 313, 17, u"VARDOSA ESPRESSA IN Kilogrametri"},
-    {"centimetri1", Kind::Label, 8, 168, 129, 25, u""},
+    {kResultDisplay, Kind::Label, 8, 168, 129, 25, u""},
     {"Label4", Kind::Label, 144, 176, 57, 17, u"Kgm."},
     {"cmdcalcola", Kind::PushButton, 240, 168, 73, 41, u"CALCOLA"},
 }};
@@ -47,19 +53,20 @@ inline constexpr std::array<Line, 2> kLines = {{
 }};
 
 // Tab goes round these; the first has the focus when the window opens.
-inline constexpr std::array<const char *, 3> kTabOrder = {"cmdcalcola", "gradi1", "centimetri2"};
+inline constexpr std::array<const char *, 3> kTabOrder = {"cmdcalcola", kVelocityField,
+                                                          kWeightField};
 inline constexpr const char *kFirstFocus = "cmdcalcola";
 
 // The order a screen reader meets the controls in: the window's own, top to
 // bottom, each field before its caption, the result before its unit.
 inline constexpr std::array<const char *, 9> kReadingOrder = {
-    "Picture1", "gradi1",      "Label5", "centimetri2", "Label1",
-    "Label3",   "centimetri1", "Label4", "cmdcalcola"};
+    "Picture1", kVelocityField, "Label5", kWeightField, "Label1",
+    "Label3",   kResultDisplay, "Label4", "cmdcalcola"};
 // The Win32 z-order, which the dialog manager tabs through and takes a
 // field's name from: by tab index, each caption just before what it names.
 inline constexpr std::array<const char *, 9> kDialogZOrder = {
-    "cmdcalcola", "Label5",      "gradi1", "Label1",  "centimetri2",
-    "Label3",     "centimetri1", "Label4", "Picture1"};
+    "cmdcalcola", "Label5",       kVelocityField, "Label1",  kWeightField,
+    "Label3",     kResultDisplay, "Label4",       "Picture1"};
 
 // A label's room at 96 dpi: a toolkit whose font needs more height than the
 // table's box grows the label downwards, down to this edge (the next rule or
@@ -79,9 +86,9 @@ struct Captioned
     std::u16string_view caption;
 };
 inline constexpr std::array<Captioned, 3> kCaptions = {{
-    {"gradi1", u"VELOCITA' DEL PROIETTILE IN MT./SEC."},
-    {"centimetri2", u"PESO DEL PROIETTILE IN GRAMMI"},
-    {"centimetri1", u"VARDOSA ESPRESSA IN Kilogrametri"},
+    {kVelocityField, u"VELOCITA' DEL PROIETTILE IN MT./SEC."},
+    {kWeightField, u"PESO DEL PROIETTILE IN GRAMMI"},
+    {kResultDisplay, u"VARDOSA ESPRESSA IN Kilogrametri"},
 }};
 
 // The result's menu. Its one item copies the result; "&" marks the item's
@@ -99,9 +106,9 @@ inline constexpr std::u16string_view kCopyItem = u"&Copia";
 inline constexpr std::u16string_view kPictureName =
     u"Aquila ad ali spiegate sopra la scritta VARDOSA";
 inline constexpr std::array<KeyboardMenu, 3> kKeyboardMenus = {{
-    {"cmdcalcola", "centimetri1"},
-    {"gradi1", "gradi1"},
-    {"centimetri2", "centimetri2"},
+    {"cmdcalcola", kResultDisplay},
+    {kVelocityField, kVelocityField},
+    {kWeightField, kWeightField},
 }};
 
 // Good input: what the display shows.
@@ -144,18 +151,18 @@ inline constexpr std::u16string_view kOverflow =
 
 inline constexpr std::array<Failure, 10> kFailures = {{
     {"C both empty: the velocity's failure", Notation::C, u"", u"", FailureKind::NotANumber,
-     "gradi1", kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
-    {"C empty weight", Notation::C, u"200", u"", FailureKind::NotANumber, "centimetri2",
-     kNotANumber, u"PESO DEL PROIETTILE IN GRAMMI: il campo \u00e8 vuoto."},
+     kVelocityField, kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
+    {"C empty weight", Notation::C, u"200", u"", FailureKind::NotANumber, kWeightField, kNotANumber,
+     u"PESO DEL PROIETTILE IN GRAMMI: il campo \u00e8 vuoto."},
     {"C both wrong: the velocity's failure", Notation::C, u"abc", u"xyz", FailureKind::NotANumber,
-     "gradi1", kNotANumber,
+     kVelocityField, kNotANumber,
      u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il testo \u201cabc\u201d non \u00e8 un numero."},
     {"C weight with the other decimal mark", Notation::C, u"200", u"0,5", FailureKind::NotANumber,
-     "centimetri2", kNotANumber,
+     kWeightField, kNotANumber,
      u"PESO DEL PROIETTILE IN GRAMMI: il testo \u201c0,5\u201d non \u00e8 un numero: i decimali "
      u"si separano con il punto, come in 0.5."},
     {"C weight beyond float range", Notation::C, u"200", u"1E39", FailureKind::Overflow,
-     "centimetri2", kOverflow,
+     kWeightField, kOverflow,
      u"PESO DEL PROIETTILE IN GRAMMI: il numero \u201c1E39\u201d \u00e8 fuori dall'intervallo "
      u"dei numeri rappresentabili, da -3.4028235E+38 a 3.4028235E+38."},
     {"C energy beyond float range", Notation::C, u"1E22", u"1", FailureKind::Overflow, nullptr,
@@ -163,13 +170,13 @@ inline constexpr std::array<Failure, 10> kFailures = {{
      u"L'energia per velocit\u00e0 1E+22 e peso 1 \u00e8 fuori dall'intervallo dei numeri "
      u"rappresentabili, da -3.4028235E+38 a 3.4028235E+38."},
     {"it both empty: the velocity's failure", Notation::Italian, u"", u"", FailureKind::NotANumber,
-     "gradi1", kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
+     kVelocityField, kNotANumber, u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo \u00e8 vuoto."},
     {"it weight with the other decimal mark", Notation::Italian, u"200", u"0.5",
-     FailureKind::NotANumber, "centimetri2", kNotANumber,
+     FailureKind::NotANumber, kWeightField, kNotANumber,
      u"PESO DEL PROIETTILE IN GRAMMI: il testo \u201c0.5\u201d non \u00e8 un numero: i decimali "
      u"si separano con la virgola, come in 0,5."},
     {"it velocity beyond float range", Notation::Italian, u"1E39", u"1", FailureKind::Overflow,
-     "gradi1", kOverflow,
+     kVelocityField, kOverflow,
      u"VELOCITA' DEL PROIETTILE IN MT./SEC.: il numero \u201c1E39\u201d \u00e8 fuori "
      u"dall'intervallo dei numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38."},
     {"it energy beyond float range", Notation::Italian, u"1E22", u"1", FailureKind::Overflow,

@@ -340,9 +340,9 @@ void TestForm1::rules()
 void TestForm1::firstFocusAndEmptyFields()
 {
     QCOMPARE(focusedName(), QLatin1String(expected::kFirstFocus));
-    QCOMPARE(field("gradi1")->text(), QString());
-    QCOMPARE(field("centimetri2")->text(), QString());
-    QCOMPARE(label("centimetri1")->text(), QString());
+    QCOMPARE(field(expected::kVelocityField)->text(), QString());
+    QCOMPARE(field(expected::kWeightField)->text(), QString());
+    QCOMPARE(label(expected::kResultDisplay)->text(), QString());
 }
 
 // Twice round forwards from the first focus, then once round backwards.
@@ -399,8 +399,8 @@ void TestForm1::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("200"));
+    field(expected::kWeightField)->setText(QStringLiteral("0,5"));
     QCOMPARE(click(), QList<Shown>{});
 
     auto *widget = m_form->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
@@ -435,11 +435,11 @@ void TestForm1::resultIsToldAsItAppears()
     QCOMPARE(notification->size(), QSize(0, 0)); // nothing to see
     QStringList told;
     ShowRecorder recorder(*notification, told);
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("200"));
+    field(expected::kWeightField)->setText(QStringLiteral("0,5"));
     QCOMPARE(click(), QList<Shown>{});
     QCOMPARE(click(), QList<Shown>{});
-    field("centimetri2")->setText(QStringLiteral("abc"));
+    field(expected::kWeightField)->setText(QStringLiteral("abc"));
     QCOMPARE(click().size(), 1);
     QCOMPARE(told,
              (QStringList{QStringLiteral("1,0193679 Kgm."), QStringLiteral("1,0193679 Kgm.")}));
@@ -498,7 +498,7 @@ void TestForm1::followsALargerDesktopText()
         }
     }
     window.setText(ControlId::Result, u"1,0193679");
-    auto *result = window.findChild<QLabel *>(QStringLiteral("centimetri1"));
+    auto *result = window.findChild<QLabel *>(QLatin1String(expected::kResultDisplay));
     QCOMPARE(result->font().pointSizeF(), expected::kResultPoints * scale);
     auto *picture = window.findChild<QLabel *>(QStringLiteral("Picture1"));
     QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(),
@@ -507,12 +507,12 @@ void TestForm1::followsALargerDesktopText()
 
 void TestForm1::enterAndEscapeInAFieldRunNothing()
 {
-    for (const char *name : {"gradi1", "centimetri2"}) {
+    for (const char *name : {expected::kVelocityField, expected::kWeightField}) {
         QLineEdit *f = field(name);
         f->setFocus();
         QTest::keyClicks(f, QStringLiteral("200"));
     }
-    for (const char *name : {"gradi1", "centimetri2"}) {
+    for (const char *name : {expected::kVelocityField, expected::kWeightField}) {
         const QList<Shown> shown = runDismissingMessages([&] {
             QTest::keyClick(field(name), Qt::Key_Return);
             QTest::keyClick(field(name), Qt::Key_Enter);
@@ -521,8 +521,8 @@ void TestForm1::enterAndEscapeInAFieldRunNothing()
         });
         QVERIFY(shown.isEmpty());
     }
-    QCOMPARE(label("centimetri1")->text(), QString());
-    QCOMPARE(field("gradi1")->text(), QStringLiteral("200"));
+    QCOMPARE(label(expected::kResultDisplay)->text(), QString());
+    QCOMPARE(field(expected::kVelocityField)->text(), QStringLiteral("200"));
 }
 
 void TestForm1::keysOnTheButton_data()
@@ -540,15 +540,16 @@ void TestForm1::keysOnTheButton()
 {
     QFETCH(int, key);
     QFETCH(bool, presses);
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("200"));
+    field(expected::kWeightField)->setText(QStringLiteral("0,5"));
     QCOMPARE(QApplication::focusWidget(), button());
     const QList<Shown> shown = runDismissingMessages([&] {
         QTest::keyClick(button(), Qt::Key(key));
         QTest::qWait(50);
     });
     QCOMPARE(shown, QList<Shown>{});
-    QCOMPARE(label("centimetri1")->text(), presses ? QStringLiteral("1,0193679") : QString());
+    QCOMPARE(label(expected::kResultDisplay)->text(),
+             presses ? QStringLiteral("1,0193679") : QString());
     QCOMPARE(QApplication::focusWidget(), button());
 }
 
@@ -571,10 +572,10 @@ void TestForm1::calculations()
     QFETCH(QString, result);
     QVERIFY(pinLocale(locale));
 
-    field("gradi1")->setText(velocity);
-    field("centimetri2")->setText(weight);
+    field(expected::kVelocityField)->setText(velocity);
+    field(expected::kWeightField)->setText(weight);
     QCOMPARE(click(), QList<Shown>{});
-    QCOMPARE(label("centimetri1")->text(), result);
+    QCOMPARE(label(expected::kResultDisplay)->text(), result);
 }
 
 void TestForm1::failures_data()
@@ -603,17 +604,17 @@ void TestForm1::failures()
     // A first good click leaves a result that the failure must not touch.
     const bool c = locale == u"C";
     const QString earlier = c ? QStringLiteral("1.0193679") : QStringLiteral("1,0193679");
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(c ? QStringLiteral("0.5") : QStringLiteral("0,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("200"));
+    field(expected::kWeightField)->setText(c ? QStringLiteral("0.5") : QStringLiteral("0,5"));
     QCOMPARE(click(), QList<Shown>{});
-    QCOMPARE(label("centimetri1")->text(), earlier);
+    QCOMPARE(label(expected::kResultDisplay)->text(), earlier);
 
-    field("gradi1")->setText(velocity);
-    field("centimetri2")->setText(weight);
+    field(expected::kVelocityField)->setText(velocity);
+    field(expected::kWeightField)->setText(weight);
     QCOMPARE(click(), (QList<Shown>{{QStringLiteral("VARDOSA"), message}}));
-    QCOMPARE(field("gradi1")->text(), velocity);
-    QCOMPARE(field("centimetri2")->text(), weight);
-    QCOMPARE(label("centimetri1")->text(), earlier);
+    QCOMPARE(field(expected::kVelocityField)->text(), velocity);
+    QCOMPARE(field(expected::kWeightField)->text(), weight);
+    QCOMPARE(label(expected::kResultDisplay)->text(), earlier);
     QVERIFY(m_form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
@@ -635,8 +636,8 @@ void TestForm1::focusFollowsAnyShower()
     ui::qt::Form1Widget form(formfixture::recordInto(shown));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QLineEdit *velocity = formfixture::field(form, "gradi1");
-    QLineEdit *weight = formfixture::field(form, "centimetri2");
+    QLineEdit *velocity = formfixture::field(form, expected::kVelocityField);
+    QLineEdit *weight = formfixture::field(form, expected::kWeightField);
 
     velocity->setText(QStringLiteral("200"));
     weight->setText(QStringLiteral("abc"));
@@ -655,36 +656,36 @@ void TestForm1::focusFollowsAnyShower()
 
 void TestForm1::displayChangesOnlyOnClick()
 {
-    field("gradi1")->setText(QStringLiteral("200"));
-    field("centimetri2")->setText(QStringLiteral("0,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("200"));
+    field(expected::kWeightField)->setText(QStringLiteral("0,5"));
     click();
-    field("gradi1")->setFocus();
-    QTest::keyClicks(field("gradi1"), QStringLiteral("0"));
-    QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
+    field(expected::kVelocityField)->setFocus();
+    QTest::keyClicks(field(expected::kVelocityField), QStringLiteral("0"));
+    QCOMPARE(label(expected::kResultDisplay)->text(), QStringLiteral("1,0193679"));
     click();
-    QCOMPARE(label("centimetri1")->text(), QStringLiteral("101,9368"));
+    QCOMPARE(label(expected::kResultDisplay)->text(), QStringLiteral("101,9368"));
 }
 
 void TestForm1::longTextKeptWhole()
 {
     const QString digits(100000, u'7');
-    field("gradi1")->setFocus();
-    field("gradi1")->insert(digits); // as a paste does
-    field("centimetri2")->setText(QStringLiteral("1"));
-    QCOMPARE(field("gradi1")->text().size(), digits.size());
+    field(expected::kVelocityField)->setFocus();
+    field(expected::kVelocityField)->insert(digits); // as a paste does
+    field(expected::kWeightField)->setText(QStringLiteral("1"));
+    QCOMPARE(field(expected::kVelocityField)->text().size(), digits.size());
 
     const QList<Shown> shown = click();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].text.contains(QStringLiteral("(100000 caratteri)")));
     QVERIFY(shown[0].text.size() < 300);
-    QCOMPARE(field("gradi1")->text(), digits);
+    QCOMPARE(field(expected::kVelocityField)->text(), digits);
 }
 
 // Past QLineEdit's default limit of 32767, and a character of two UTF-16 units.
 void TestForm1::readTextReadsTheWholeField()
 {
     const QString text = QStringLiteral("1,5 \U0001F600 ") + QString(40000, u'9');
-    field("centimetri2")->setText(text);
+    field(expected::kWeightField)->setText(text);
     QCOMPARE(QString::fromStdU16String(m_form->readText(ControlId::Weight)), text);
     QCOMPARE(m_form->readText(ControlId::Velocity), std::u16string());
 }
@@ -692,20 +693,20 @@ void TestForm1::readTextReadsTheWholeField()
 void TestForm1::setTextShowsTheText()
 {
     m_form->setText(ControlId::Result, u"1,0193679");
-    QCOMPARE(label("centimetri1")->text(), QStringLiteral("1,0193679"));
+    QCOMPARE(label(expected::kResultDisplay)->text(), QStringLiteral("1,0193679"));
     m_form->setText(ControlId::ResultUnit, u"\u00e8 <b>");
     QCOMPARE(label("Label4")->text(), QStringLiteral("\u00e8 <b>"));
     m_form->setText(ControlId::Result, u"");
-    QCOMPARE(label("centimetri1")->text(), QString());
+    QCOMPARE(label(expected::kResultDisplay)->text(), QString());
 }
 
 void TestForm1::focusAndSelectSelectsAll()
 {
-    field("gradi1")->setText(QStringLiteral("1,5"));
+    field(expected::kVelocityField)->setText(QStringLiteral("1,5"));
     QCOMPARE(QApplication::focusWidget(), button());
     m_form->focusAndSelect(ControlId::Velocity);
-    QCOMPARE(QApplication::focusWidget(), field("gradi1"));
-    QCOMPARE(field("gradi1")->selectedText(), QStringLiteral("1,5"));
+    QCOMPARE(QApplication::focusWidget(), field(expected::kVelocityField));
+    QCOMPARE(field(expected::kVelocityField)->selectedText(), QStringLiteral("1,5"));
 }
 
 // The program's message: a modal warning box on the window, with one button,
@@ -732,9 +733,9 @@ void TestForm1::messageIsAPlainWarningOwnedByTheWindow()
 // The names are for the world outside; the window works with no name at all.
 void TestForm1::controlsAreNotFoundByName()
 {
-    QLineEdit *velocity = field("gradi1");
-    QLineEdit *weight = field("centimetri2");
-    QLabel *result = label("centimetri1");
+    QLineEdit *velocity = field(expected::kVelocityField);
+    QLineEdit *weight = field(expected::kWeightField);
+    QLabel *result = label(expected::kResultDisplay);
     QPushButton *calculate = button();
     for (QWidget *child : m_form->findChildren<QWidget *>())
         child->setObjectName(QString());
@@ -753,7 +754,7 @@ void TestForm1::controlsAreNotFoundByName()
 
 void TestForm1::resultLooksLikeAField()
 {
-    QLabel *result = label("centimetri1");
+    QLabel *result = label(expected::kResultDisplay);
     m_form->setText(ControlId::Result, u"1,0193679");
     // Drawn in a field's colours: the background an empty field's inside has,
     // the digits in the colour a field's text has, and nothing of the window's grey.
@@ -761,7 +762,7 @@ void TestForm1::resultLooksLikeAField()
     const QColor ink = m_form->palette().color(QPalette::Text);
     // Else the pixels below could not tell them apart.
     QVERIFY(base != m_form->palette().color(QPalette::Window) && base.red() != ink.red());
-    const QImage empty = field("gradi1")->grab().toImage();
+    const QImage empty = field(expected::kVelocityField)->grab().toImage();
     QCOMPARE(empty.pixelColor(empty.rect().center()), base);
     const QImage shot = result->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int background = 0, inked = 0;
@@ -795,7 +796,7 @@ void TestForm1::resultLooksLikeAField()
     QVERIFY2(used == u"Verdana" || used == u"DejaVu Sans", qPrintable(used));
     // Every other control has the window's font.
     QCOMPARE(label("Label5")->font(), m_form->font());
-    QCOMPARE(field("gradi1")->font(), m_form->font());
+    QCOMPARE(field(expected::kVelocityField)->font(), m_form->font());
     QCOMPARE(button()->font(), m_form->font());
 }
 
@@ -803,7 +804,7 @@ void TestForm1::resultLooksLikeAField()
 // it whole; the display never takes the focus for it.
 void TestForm1::resultCanBeCopied()
 {
-    QLabel *result = label("centimetri1");
+    QLabel *result = label(expected::kResultDisplay);
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     const auto rightClickResult = [&] {
@@ -876,7 +877,7 @@ void TestForm1::keyboardOpensTheMenus()
             QApplication::sendEvent(start, &key);
         }
     };
-    const bool resultMenu = menuOf == QLatin1String("centimetri1");
+    const bool resultMenu = menuOf == QLatin1String(expected::kResultDisplay);
     runWithPopup(press, [&](QMenu &menu) {
         QVERIFY(menu.parentWidget());
         QCOMPARE(menu.parentWidget()->objectName(), menuOf);
@@ -912,7 +913,7 @@ void TestForm1::resultAlwaysShownWhole()
 {
     QFETCH(QString, text);
     QFETCH(bool, shrunk);
-    QLabel *result = label("centimetri1");
+    QLabel *result = label(expected::kResultDisplay);
     m_form->setText(ControlId::Result, u"-3,4028235E+38");
     m_form->setText(ControlId::Result, text.toStdU16String());
     QCOMPARE(result->text(), text);
@@ -944,7 +945,7 @@ static double inkCentre(QLabel &display)
 
 void TestForm1::shrunkResultKeepsItsLine()
 {
-    QLabel *result = label("centimetri1");
+    QLabel *result = label(expected::kResultDisplay);
     m_form->setText(ControlId::Result, u"1,0193679");
     const double full = inkCentre(*result);
     m_form->setText(ControlId::Result, u"-3,4028235E+38");
@@ -984,7 +985,7 @@ void TestForm1::captionsWrap()
 // language: here a field's context menu, for as long as the translator lives.
 void TestForm1::qtTextsInItalian()
 {
-    QLineEdit *velocity = field("gradi1");
+    QLineEdit *velocity = field(expected::kVelocityField);
     velocity->setText(QStringLiteral("200"));
     {
         QTranslator italian;

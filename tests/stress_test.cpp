@@ -68,7 +68,7 @@ private slots:
 
 private:
     QLineEdit *field(const char *name) { return m_fixture.field(name); }
-    QLabel *result() { return m_fixture.label("centimetri1"); }
+    QLabel *result() { return m_fixture.label(expected::kResultDisplay); }
     QPushButton *button() { return m_fixture.button(); }
 
     FormFixture m_fixture;
@@ -122,8 +122,8 @@ void TestStress::megabyteTexts()
     QFETCH(QString, headline);
     QFETCH(QString, caption);
 
-    field("gradi1")->setText(velocity);
-    field("centimetri2")->setText(weight);
+    field(expected::kVelocityField)->setText(velocity);
+    field(expected::kWeightField)->setText(weight);
     const qint64 start = threadMilliseconds();
     button()->click();
     const qint64 ms = threadMilliseconds() - start;
@@ -131,8 +131,8 @@ void TestStress::megabyteTexts()
     QVERIFY2(ms < 1000,
              qPrintable(QStringLiteral("the click took %1 ms of processor time").arg(ms)));
 
-    QCOMPARE(field("gradi1")->text(), velocity); // nothing cut
-    QCOMPARE(field("centimetri2")->text(), weight);
+    QCOMPARE(field(expected::kVelocityField)->text(), velocity); // nothing cut
+    QCOMPARE(field(expected::kWeightField)->text(), weight);
     if (good) {
         QCOMPARE(m_shown, QList<Shown>{});
         QCOMPARE(result()->text(), QStringLiteral("0"));
@@ -155,10 +155,10 @@ void TestStress::tenThousandClicks()
     ui::qt::Form1Widget form; // the program's own message: a modal message box
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QLineEdit *velocity = formfixture::field(form, "gradi1");
-    QLineEdit *weight = formfixture::field(form, "centimetri2");
+    QLineEdit *velocity = formfixture::field(form, expected::kVelocityField);
+    QLineEdit *weight = formfixture::field(form, expected::kWeightField);
     QPushButton *button = formfixture::button(form);
-    QLabel *display = formfixture::label(form, "centimetri1");
+    QLabel *display = formfixture::label(form, expected::kResultDisplay);
 
     int boxes = 0;
     QTimer dismiss;

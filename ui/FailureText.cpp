@@ -3,6 +3,7 @@
 #include "utf.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace ui {
@@ -18,6 +19,16 @@ constexpr std::array<std::u16string_view, 3> kHeadlines = {
     u"Errore interno: un controllo della finestra non \u00e8 accessibile.",
 };
 
+// The text of the caption of the field named `name`; none for a failure of
+// no field.
+std::optional<std::u16string_view> captionOf(std::string_view name)
+{
+    for (const ControlRow &c : form1Description().controls)
+        if (c.caption && name == c.name)
+            return row(*c.caption).text;
+    return std::nullopt;
+}
+
 } // namespace
 
 CalcFailure controlAccessFailure(int platformCode, ControlId control,
@@ -25,7 +36,8 @@ CalcFailure controlAccessFailure(int platformCode, ControlId control,
 {
     const ControlRow &c = row(control);
     const bool field = c.kind == ControlKind::TextField;
-    std::u16string text = u"Impossibile ";
+    // A field's failure is told after the field's caption, as calc's are.
+    std::u16string text = field ? u"impossibile " : u"Impossibile ";
     text +=
         operation == CalcFailure::Operation::ReadText ? u"leggere il testo" : u"impostare il testo";
     text += field ? u" del campo di testo \u201c" : u" dell'etichetta \u201c";
@@ -36,17 +48,12 @@ CalcFailure controlAccessFailure(int platformCode, ControlId control,
                        operation);
 }
 
-std::u16string failureMessage(const CalcFailure &failure, std::optional<ControlId> field)
+std::u16string failureMessage(const CalcFailure &failure)
 {
     std::u16string text = std::u16string(kHeadlines[std::size_t(failure.kind())]) + u"\n\n";
-    const std::optional<ControlId> caption = field ? row(*field).caption : std::nullopt;
-    if (!caption)
-        return text + failure.description();
-    // The description then goes on the caption's sentence: "Il campo" becomes "il campo".
-    std::u16string description = failure.description();
-    if (!description.empty() && description[0] >= u'A' && description[0] <= u'Z')
-        description[0] = char16_t(description[0] - u'A' + u'a');
-    return text + std::u16string(row(*caption).text) + u": " + description;
+    if (const std::optional<std::u16string_view> caption = captionOf(failure.field()))
+        text += std::u16string(*caption) + u": ";
+    return text + failure.description();
 }
 
 std::u16string_view windowFailureMessage()

@@ -5,24 +5,24 @@
 #include "FormDescription.h"
 #include "kgm.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ui {
 
 // The toolkit failed to read a field's text (ReadText) or to set a label's
-// (SetText), with the toolkit's own code for why: "Impossibile leggere il
-// testo del campo di testo “gradi1” (codice 5)."
+// (SetText), with the toolkit's own code for why. A field's failure is
+// described as the clause its message puts after the field's caption
+// ("impossibile leggere il testo del campo di testo “gradi1” (codice
+// 5)."), a label's as a sentence ("Impossibile impostare il testo
+// dell'etichetta “centimetri1” (codice 1400).").
 calc::CalcFailure controlAccessFailure(int platformCode, ControlId control,
                                        calc::CalcFailure::Operation operation);
 
 // What a message box shows: a headline naming the kind of failure, a blank
-// line, then the failure's description, after the caption of the field at
-// fault where there is one ("VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo
-// è vuoto.").
-std::u16string failureMessage(const calc::CalcFailure &failure,
-                              std::optional<ControlId> field = std::nullopt);
+// line, then the failure's description, after the caption of its field where
+// it has one ("VELOCITA' DEL PROIETTILE IN MT./SEC.: il campo è vuoto.").
+std::u16string failureMessage(const calc::CalcFailure &failure);
 
 // What is shown, in a box of its own, when the window cannot be made at all.
 std::u16string_view windowFailureMessage();

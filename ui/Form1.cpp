@@ -103,7 +103,7 @@ void click(FormView &view)
     try {
         result = run(view, reading);
     } catch (const calc::CalcFailure &failure) {
-        view.showMessage(form1Description().caption, failureMessage(failure, reading));
+        view.showMessage(form1Description().caption, failureMessage(failure));
         if (reading)
             view.focusAndSelect(*reading);
         return;

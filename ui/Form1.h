@@ -49,9 +49,9 @@ std::vector<ControlId> dialogZOrder();
 
 // Where a label that wraps its text ends, in pixels at `dpi`, when its text
 // needs `needed` pixels of height at its width. A toolkit's font may need
-// more than the table's box (Segoe UI 9 pt takes 32 pixels for the two lines
-// of a 25-pixel caption): the label then grows downwards rather than lose a
-// line, but no further than its room, which ends at the first rule or
+// more than the table's box (a 9 pt font can take 32 pixels for the two
+// lines of a 25-pixel caption): the label then grows downwards rather than
+// lose a line, but no further than its room, which ends at the first rule or
 // control below it, or at the window's bottom.
 int labelBottom(ControlId label, int needed, int dpi);
 

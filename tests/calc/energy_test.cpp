@@ -1,4 +1,5 @@
 // The energy formula: the cases users rely on, bit for bit.
+#include "testname.h"
 #include "floatbits.h"
 #include "kgm.h"
 
@@ -72,10 +73,7 @@ TEST_P(Energy, InKilogramMetres)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Energy, testing::ValuesIn(kEnergyRows),
-                         [](const testing::TestParamInfo<EnergyRow> &info) {
-                             return std::string(info.param.tag);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, Energy, testing::ValuesIn(kEnergyRows), ByTag());
 
 // The range test reads the value, not the floating-point flags.
 TEST(EnergyFlags, IgnoresFlagsRaisedBefore)

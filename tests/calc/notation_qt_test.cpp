@@ -4,6 +4,7 @@
 #include "notation.h"
 #include "notations.h"
 #include "floatbits.h"
+#include "parsing.h"
 #include "pinlocale.h"
 
 #include <QLocale>
@@ -30,55 +31,6 @@ namespace {
 QString bitsOf(float f) { return QString::fromStdString(floatBits(f)); }
 
 QString qs(const std::u16string &s) { return QString::fromStdU16String(s); }
-
-// Each symbol's code units in hexadecimal, so that look-alike spaces and
-// quotation marks are told apart in a failure.
-QString units(const std::u16string &s)
-{
-    QStringList out;
-    for (const char16_t c : s)
-        out << QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
-    return u'[' + out.join(u' ') + u']';
-}
-
-QString describe(const Notation &n)
-{
-    return QStringLiteral("point %1 group %2 minus %3 plus %4 exponent %5")
-               .arg(units(n.point), units(n.group), units(n.minus), units(n.plus),
-                    units(n.exponent))
-           + QStringLiteral(" zero %1 grouping %2;%3 from %4")
-                 .arg(QString::number(unsigned(n.zero), 16), QString::number(n.least),
-                      QString::number(n.higher), QString::number(n.top))
-           + (n.acceptsGroups ? QStringLiteral(" accepts groups")
-                              : QStringLiteral(" rejects groups"));
-}
-
-struct Parsed
-{
-    std::optional<float> value;
-    Kind kind = Kind::NotANumber;
-};
-
-// In the user's notation, as the program reads a field.
-Parsed tryParse(const QString &text)
-{
-    try {
-        return {calc::parseNumber(text.toStdU16String()), {}};
-    } catch (const CalcFailure &failure) {
-        return {std::nullopt, failure.kind()};
-    }
-}
-
-Parsed tryParse(const std::u16string &text, const Notation &notation)
-{
-    try {
-        return {calc::parseNumber(text, notation), {}};
-    } catch (const CalcFailure &failure) {
-        return {std::nullopt, failure.kind()};
-    }
-}
-
-float nextUp(float f) { return std::nextafter(f, std::numeric_limits<float>::infinity()); }
 
 QList<QLocale> everyLocale()
 {
@@ -137,7 +89,8 @@ void TestNotationQt::userNotation()
     QFETCH(const Notation *, expected);
     QVERIFY(pinLocale(locale)); // the locale asked for is the one in force
     const Notation got = calc::userNotation();
-    QCOMPARE(describe(got), describe(*expected));
+    QCOMPARE(QString::fromStdString(notations::describe(got)),
+             QString::fromStdString(notations::describe(*expected)));
     QVERIFY(got == *expected);
 }
 
@@ -176,7 +129,7 @@ void TestNotationQt::userConversionsFollowTheDefaultLocale()
     QFETCH(float, value);
     QFETCH(QString, formatted);
     QVERIFY(pinLocale(locale)); // the locale asked for is the one in force
-    const Parsed parsed = tryParse(text);
+    const Parsed parsed = tryParse(text.toStdU16String());
     QCOMPARE(parsed.value.has_value(), good);
     if (!good) {
         QCOMPARE(parsed.kind, Kind::NotANumber);
@@ -195,36 +148,14 @@ void TestNotationQt::overflowDescribedInTheUserNotation()
     } catch (const CalcFailure &failure) {
         QCOMPARE(failure.kind(), Kind::Overflow);
         QCOMPARE(qs(failure.description()),
-                 QStringLiteral("Il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei "
+                 QStringLiteral("il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei "
                                 "numeri rappresentabili, da -3,4028235E+38 a 3,4028235E+38."));
     }
 }
 
-// Random floats over the whole range (every exponent, subnormals, both
-// signs), plus the edges of each binade.
-static QList<float> sampleFloats(int count, quint32 seed)
-{
-    QList<float> out;
-    QRandomGenerator random(seed);
-    for (float edge : {0.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, 0x1p-149f, -0x1p-149f, 1.0f,
-                       nextUp(1.0f), 0x1.fffffep-127f})
-        out << edge;
-    for (int exponent = 0; exponent < 255; ++exponent) {
-        out << std::bit_cast<float>(quint32(exponent) << 23);
-        out << std::bit_cast<float>((quint32(exponent) << 23) | 0x7fffffu);
-    }
-    while (out.size() < count) {
-        const quint32 bits = random.generate();
-        const float f = std::bit_cast<float>(bits);
-        if (std::isfinite(f))
-            out << f;
-    }
-    return out;
-}
-
 void TestNotationQt::roundTripInEveryLocale()
 {
-    const QList<float> values = sampleFloats(1500, 7);
+    const std::vector<float> values = sampleFloats(1500, 7);
     const QList<QLocale> all = everyLocale();
     QVERIFY(all.size() > 300);
     for (const QLocale &locale : all) {
@@ -269,7 +200,7 @@ void TestNotationQt::readsWhatQtReads()
             }
             bool ok = false;
             const double qt = locale.toDouble(text, &ok);
-            const Parsed mine = tryParse(text);
+            const Parsed mine = tryParse(text.toStdU16String());
             const QString where = locale.name() + u' ' + text;
             if (ok && std::isnan(qt)) {
                 QVERIFY2(!mine.value && mine.kind == Kind::NotANumber, qPrintable(where));

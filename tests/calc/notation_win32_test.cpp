@@ -4,6 +4,7 @@
 // Windows has no exponent symbol, so "E" stands for it; its positive sign is
 // empty (LOCALE_SPOSITIVESIGN), and the ASCII "+" stands for it; it has no
 // minimum grouping digits either: grouping from the first group on.
+#include "testname.h"
 #include "kgm.h"
 #include "notation.h"
 #include "notation_win32.h"
@@ -39,29 +40,6 @@ const Notation de_CH_olderWindows{.point = u".",
 // are the Devanagari ones; the same as Qt's.
 const Notation &hi_IN = notations::hi_IN;
 
-// Each symbol's code units in hexadecimal, so that look-alike quotation
-// marks and spaces are told apart in a failure.
-std::string units(const std::u16string &s)
-{
-    std::string out = "[";
-    for (const char16_t c : s) {
-        char unit[8];
-        std::snprintf(unit, sizeof unit, out.size() > 1 ? " %04x" : "%04x", unsigned(c));
-        out += unit;
-    }
-    return out + "]";
-}
-
-std::string describe(const Notation &n)
-{
-    char zero[16];
-    std::snprintf(zero, sizeof zero, "%x", unsigned(n.zero));
-    return "point " + units(n.point) + " group " + units(n.group) + " minus " + units(n.minus)
-           + " plus " + units(n.plus) + " exponent " + units(n.exponent) + " zero " + zero
-           + " grouping " + std::to_string(n.least) + ";" + std::to_string(n.higher) + " from "
-           + std::to_string(n.top) + (n.acceptsGroups ? " accepts groups" : " rejects groups");
-}
-
 struct LocaleRow
 {
     const char *tag;
@@ -89,21 +67,19 @@ TEST_P(LocaleNotation, IsTheLocaleData)
     const Notation got = calc::localeNotation(row.name);
     if (row.onOlderWindows && got == *row.onOlderWindows)
         return;
-    EXPECT_EQ(describe(got), describe(*row.expected));
+    EXPECT_EQ(notations::describe(got), notations::describe(*row.expected));
     EXPECT_TRUE(got == *row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LocaleNotation, testing::ValuesIn(kLocaleRows),
-                         [](const testing::TestParamInfo<LocaleRow> &info) {
-                             return std::string(info.param.tag);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, LocaleNotation, testing::ValuesIn(kLocaleRows), ByTag());
 
 // userNotation() is the notation of the user's default locale.
 TEST(UserNotation, IsTheUserDefaultLocale)
 {
     wchar_t name[LOCALE_NAME_MAX_LENGTH];
     ASSERT_GT(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 0);
-    EXPECT_EQ(describe(calc::userNotation()), describe(calc::localeNotation(name)));
+    EXPECT_EQ(notations::describe(calc::userNotation()),
+              notations::describe(calc::localeNotation(name)));
 }
 
 } // namespace

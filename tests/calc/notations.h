@@ -2,10 +2,14 @@
 // hand as the platform's regional data has them (Qt 6's locale data; the
 // Windows test keeps its own where Windows writes a symbol differently).
 // A test names the notation its text is written in, so no test depends on
-// the locale of the machine it runs on.
+// the locale of the machine it runs on. describe() writes one out for a
+// failure that compares two.
 #pragma once
 
 #include "notation.h"
+
+#include <cstdio>
+#include <string>
 
 namespace notations {
 
@@ -133,5 +137,29 @@ inline const Notation ar_EG{.point = u"\u066b",
                             .higher = 3,
                             .top = 1,
                             .acceptsGroups = true};
+
+// Each symbol's code units in hexadecimal, so that look-alike spaces and
+// quotation marks are told apart in a failure.
+inline std::string units(const std::u16string &s)
+{
+    std::string out = "[";
+    for (const char16_t c : s) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, out.size() > 1 ? " %04x" : "%04x", unsigned(c));
+        out += unit;
+    }
+    return out + "]";
+}
+
+// A notation, field by field, for a failure that compares two.
+inline std::string describe(const Notation &n)
+{
+    char zero[16];
+    std::snprintf(zero, sizeof zero, "%x", unsigned(n.zero));
+    return "point " + units(n.point) + " group " + units(n.group) + " minus " + units(n.minus)
+           + " plus " + units(n.plus) + " exponent " + units(n.exponent) + " zero " + zero
+           + " grouping " + std::to_string(n.least) + ";" + std::to_string(n.higher) + " from "
+           + std::to_string(n.top) + (n.acceptsGroups ? " accepts groups" : " rejects groups");
+}
 
 } // namespace notations

@@ -4,6 +4,8 @@
 #include "kgm.h"
 #include "notation.h"
 #include "notations.h"
+#include "parsing.h"
+#include "testname.h"
 
 #include <gtest/gtest.h>
 
@@ -58,34 +60,6 @@ const char *kindName(Kind kind)
     }
     return "?";
 }
-
-// What parseNumber made of a text: a value or the kind of its failure.
-struct Parsed
-{
-    std::optional<float> value;
-    Kind kind = Kind::NotANumber;
-};
-
-Parsed tryParse(std::u16string_view text, const Notation &notation)
-{
-    try {
-        return {calc::parseNumber(text, notation), {}};
-    } catch (const CalcFailure &failure) {
-        return {std::nullopt, failure.kind()};
-    }
-}
-
-// Test names from the rows' tags.
-struct ByTag
-{
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row> &info) const
-    {
-        return info.param.tag;
-    }
-};
-
-float nextUp(float f) { return std::nextafter(f, std::numeric_limits<float>::infinity()); }
 
 // ---------------------------------------------------------------- parsing
 
@@ -299,28 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, Format, testing::ValuesIn(formatRows()), ByTag())
 
 // ------------------------------------------------------------- round trip
 
-// Random floats over the whole range (every exponent, subnormals, both
-// signs), plus the edges of each binade.
-std::vector<float> sampleFloats(size_t count, std::uint32_t seed)
-{
-    std::vector<float> out;
-    out.reserve(count);
-    for (float edge : {0.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, 0x1p-149f, -0x1p-149f, 1.0f,
-                       nextUp(1.0f), 0x1.fffffep-127f})
-        out.push_back(edge);
-    for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
-        out.push_back(std::bit_cast<float>(exponent << 23));
-        out.push_back(std::bit_cast<float>((exponent << 23) | 0x7fffffu));
-    }
-    std::mt19937 random(seed);
-    while (out.size() < count) {
-        const float f = std::bit_cast<float>(std::uint32_t(random()));
-        if (std::isfinite(f))
-            out.push_back(f);
-    }
-    return out;
-}
-
 struct RoundTripRow
 {
     const char *tag;
@@ -372,34 +324,34 @@ void PrintTo(const FailureRow &row, std::ostream *os)
 std::vector<FailureRow> failureRows()
 {
     return {
-        {"empty", notations::it_IT, u"", Kind::NotANumber, u"Il campo \u00e8 vuoto."},
+        {"empty", notations::it_IT, u"", Kind::NotANumber, u"il campo \u00e8 vuoto."},
         {"letters", notations::it_IT, u"abc", Kind::NotANumber,
-         u"Il testo \u201cabc\u201d non \u00e8 un numero."},
+         u"il testo \u201cabc\u201d non \u00e8 un numero."},
         {"overflow", notations::it_IT, u"1e39", Kind::Overflow,
-         u"Il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei numeri rappresentabili, "
+         u"il numero \u201c1e39\u201d \u00e8 fuori dall'intervallo dei numeri rappresentabili, "
          u"da -3,4028235E+38 a 3,4028235E+38."},
         {"line_breaks_and_bidi_controls_shown_as_marks", notations::it_IT, u"1\n2\u202e3",
-         Kind::NotANumber, u"Il testo \u201c1\ufffd2\ufffd3\u201d non \u00e8 un numero."},
+         Kind::NotANumber, u"il testo \u201c1\ufffd2\ufffd3\u201d non \u00e8 un numero."},
         {"a_megabyte_is_shortened", notations::it_IT, std::u16string(1 << 20, u'x'),
          Kind::NotANumber,
-         u"Il testo \u201c" + std::u16string(30, u'x')
+         u"il testo \u201c" + std::u16string(30, u'x')
              + u"\u2026 (1048576 caratteri)\u201d non \u00e8 un numero."},
         {"shortened_before_a_surrogate_pair_not_inside_it", notations::it_IT,
          std::u16string(29, u'1') + u"\U0001F600" + std::u16string(20, u'1'), Kind::NotANumber,
-         u"Il testo \u201c" + std::u16string(29, u'1')
+         u"il testo \u201c" + std::u16string(29, u'1')
              + u"\u2026 (51 caratteri)\u201d non \u00e8 un numero."},
         // A number with the other decimal mark is told how to write it.
         {"it_IT_point_for_the_comma", notations::it_IT, u"0.5", Kind::NotANumber,
-         u"Il testo \u201c0.5\u201d non \u00e8 un numero: i decimali si separano con la "
+         u"il testo \u201c0.5\u201d non \u00e8 un numero: i decimali si separano con la "
          u"virgola, come in 0,5."},
         {"it_IT_point_and_comma_swapped", notations::it_IT, u"1,000.5", Kind::NotANumber,
-         u"Il testo \u201c1,000.5\u201d non \u00e8 un numero: i decimali si separano con la "
+         u"il testo \u201c1,000.5\u201d non \u00e8 un numero: i decimali si separano con la "
          u"virgola, come in 1000,5."},
         {"C_comma_for_the_point", notations::C, u"-0,25", Kind::NotANumber,
-         u"Il testo \u201c-0,25\u201d non \u00e8 un numero: i decimali si separano con il "
+         u"il testo \u201c-0,25\u201d non \u00e8 un numero: i decimali si separano con il "
          u"punto, come in -0.25."},
         {"it_IT_no_hint_where_the_other_mark_makes_no_number", notations::it_IT, u"1.2.3",
-         Kind::NotANumber, u"Il testo \u201c1.2.3\u201d non \u00e8 un numero."},
+         Kind::NotANumber, u"il testo \u201c1.2.3\u201d non \u00e8 un numero."},
     };
 }
 
@@ -446,18 +398,18 @@ TEST_P(FailureWhat, IsTheDescriptionInUtf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FailureWhat,
-    testing::Values(WhatRow{"empty", u"", "Il campo \xc3\xa8 vuoto."},
+    testing::Values(WhatRow{"empty", u"", "il campo \xc3\xa8 vuoto."},
                     WhatRow{"quotes_and_accent", u"abc",
-                            "Il testo \xe2\x80\x9c"
+                            "il testo \xe2\x80\x9c"
                             "abc\xe2\x80\x9d non \xc3\xa8 un numero."},
                     WhatRow{"pair_as_four_bytes", u"1\U0001F600",
-                            "Il testo \xe2\x80\x9c"
+                            "il testo \xe2\x80\x9c"
                             "1\xf0\x9f\x98\x80\xe2\x80\x9d non \xc3\xa8 un numero."},
                     WhatRow{"lone_surrogate_as_replacement", u"1\xd800",
-                            "Il testo \xe2\x80\x9c"
+                            "il testo \xe2\x80\x9c"
                             "1\xef\xbf\xbd\xe2\x80\x9d non \xc3\xa8 un numero."},
                     WhatRow{"shortened_with_an_ellipsis", std::u16string(41, u'x'),
-                            "Il testo \xe2\x80\x9c"
+                            "il testo \xe2\x80\x9c"
                             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xe2\x80\xa6 (41 caratteri)"
                             "\xe2\x80\x9d non \xc3\xa8 un numero."}),
     ByTag());

@@ -1,5 +1,6 @@
 // The text codec: UTF-16 <-> UTF-8 with pairs, lone surrogates and malformed
 // bytes, each row written out as literal code units and bytes.
+#include "testname.h"
 #include "utf.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToUtf8Row{"high_at_end", u"1\xdbff", "1\xef\xbf\xbd"},
         ToUtf8Row{"low_before_high_is_two_lone", u"\xdc00\xd800", "\xef\xbf\xbd\xef\xbf\xbd"},
         ToUtf8Row{"high_high_low", u"\xd800\xd83d\xde00", "\xef\xbf\xbd\xf0\x9f\x98\x80"}),
-    [](const testing::TestParamInfo<ToUtf8Row> &info) { return info.param.tag; });
+    ByTag());
 
 // ------------------------------------------------------- UTF-8 -> UTF-16
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"\ufffd"
                                "1"},
                     ToUtf16Row{"truncated_before_a_lead", "\xf0\x9f\xc3\xa8", u"\ufffd\u00e8"}),
-    [](const testing::TestParamInfo<ToUtf16Row> &info) { return info.param.tag; });
+    ByTag());
 
 // --------------------------------------------------------- code points
 
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePointRow{"lone_high_at_end", u"a\xd800", 1, 0xd800, 2},
                     CodePointRow{"low_of_a_pair_alone", u"\xd83d\xde00", 1, 0xde00, 2},
                     CodePointRow{"high_then_high", u"\xd83d\xd83d\xde00", 0, 0xd83d, 1}),
-    [](const testing::TestParamInfo<CodePointRow> &info) { return info.param.tag; });
+    ByTag());
 
 struct AppendRow
 {
@@ -195,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, AppendCodePoint,
                                          AppendRow{"highest_pair", 0x10ffff, u"\xdbff\xdfff"},
                                          AppendRow{"surrogate_as_one_unit", 0xd800, u"\xd800"},
                                          AppendRow{"beyond_unicode", 0x110000, u"\ufffd"}),
-                         [](const testing::TestParamInfo<AppendRow> &info) {
-                             return info.param.tag;
-                         });
+                         ByTag());
 
 TEST(Surrogates, Classified)
 {

@@ -89,8 +89,8 @@ protected:
 
 TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     EXPECT_EQ(view.log,
               (std::vector<std::string>{"read gradi1", "read centimetri2",
@@ -102,11 +102,11 @@ TEST_F(Form1Core, readsTheVelocityThenTheWeightThenShowsTheEnergy)
 // message.
 TEST_F(Form1Core, everySuccessfulClickIsToldOnceWithTheUnit)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     ui::click(view);
-    view.texts["centimetri2"] = u"";
+    view.texts[expected::kWeightField] = u"";
     ui::click(view);
     std::vector<std::string> told;
     std::copy_if(view.log.begin(), view.log.end(), std::back_inserter(told),
@@ -117,21 +117,21 @@ TEST_F(Form1Core, everySuccessfulClickIsToldOnceWithTheUnit)
 
 TEST_F(Form1Core, aBadVelocityStopsBeforeTheWeightIsRead)
 {
-    view.texts["gradi1"] = u"abc";
-    view.texts["centimetri2"] = u"0.5";
+    view.texts[expected::kVelocityField] = u"abc";
+    view.texts[expected::kWeightField] = u"0.5";
     ui::click(view);
     EXPECT_EQ(view.log, (std::vector<std::string>{"read gradi1", "message", "focus gradi1"}));
 }
 
 TEST_F(Form1Core, theCommandThrowsWhatTheClickReports)
 {
-    view.texts["gradi1"] = u"200";
+    view.texts[expected::kVelocityField] = u"200";
     try {
         ui::calculate(view);
         FAIL() << "an empty weight field was read as a number";
     } catch (const calc::CalcFailure &failure) {
         EXPECT_EQ(failure.kind(), calc::CalcFailure::Kind::NotANumber);
-        EXPECT_EQ(failure.field(), "centimetri2");
+        EXPECT_EQ(failure.field(), expected::kWeightField);
     }
     EXPECT_TRUE(view.messageText.empty()) << "the command itself shows nothing";
 }
@@ -144,15 +144,15 @@ class Form1CoreFailure : public Form1Core, public ::testing::WithParamInterface<
 TEST_P(Form1CoreFailure, isShownAndFocusesTheFieldAtFault)
 {
     const expected::Failure &f = GetParam();
-    view.texts["centimetri1"] = u"earlier";
-    view.texts["gradi1"] = f.velocity;
-    view.texts["centimetri2"] = f.weight;
+    view.texts[expected::kResultDisplay] = u"earlier";
+    view.texts[expected::kVelocityField] = f.velocity;
+    view.texts[expected::kWeightField] = f.weight;
     ui::click(view);
 
     EXPECT_EQ(view.messageTitle, expected::kCaption);
     EXPECT_EQ(view.messageText,
               std::u16string(f.headline) + u"\n\n" + std::u16string(f.description));
-    EXPECT_EQ(view.texts["centimetri1"], u"earlier");
+    EXPECT_EQ(view.texts[expected::kResultDisplay], u"earlier");
     if (f.field)
         EXPECT_EQ(view.focused, f.field);
     else
@@ -170,28 +170,27 @@ std::vector<expected::Failure> failuresInC()
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()),
-                         [](const auto &info) { return testName(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(C, Form1CoreFailure, ::testing::ValuesIn(failuresInC()), ByTag());
 
 // When the toolkit fails, the message says which control and operation, with
 // the platform's code; a field that cannot be read is still the one focused.
 TEST_F(Form1Core, aFieldThatCannotBeReadIsReportedAndFocused)
 {
-    view.texts["gradi1"] = u"200";
-    view.broken = {"centimetri2", 5};
+    view.texts[expected::kVelocityField] = u"200";
+    view.broken = {expected::kWeightField, 5};
     ui::click(view);
     EXPECT_EQ(view.messageText,
               u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
               u"PESO DEL PROIETTILE IN GRAMMI: impossibile leggere il testo del campo di "
               u"testo \u201ccentimetri2\u201d (codice 5).");
-    EXPECT_EQ(view.focused, "centimetri2");
+    EXPECT_EQ(view.focused, expected::kWeightField);
 }
 
 TEST_F(Form1Core, aDisplayThatCannotBeSetIsReportedWithoutMovingTheFocus)
 {
-    view.texts["gradi1"] = u"200";
-    view.texts["centimetri2"] = u"0.5";
-    view.broken = {"centimetri1", 1400};
+    view.texts[expected::kVelocityField] = u"200";
+    view.texts[expected::kWeightField] = u"0.5";
+    view.broken = {expected::kResultDisplay, 1400};
     ui::click(view);
     EXPECT_EQ(view.messageText,
               u"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
@@ -343,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"never_below_a_quarter_point", 96, 123, 0.0, 0.25},
                       FitCase{"the_room_at_120_dpi", 120, 153, 13.5, 13.5},
                       FitCase{"the_room_at_144_dpi", 144, 184, 13.5, 13.5}),
-    [](const auto &info) { return std::string(info.param.tag); });
+    ByTag());
 
 // The inset is 3 pixels across and 1 down at 96 dpi, scaled as the table is.
 // A line is twice its point size high here: at 12.25 pt a shrunk result
@@ -392,12 +391,15 @@ TEST(Form1Table, aLargerDesktopTextScalesTheLayout)
               1.3 * expected::kClientWidth);
 }
 
-// Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio.
+// Windows gives a DPI (96, 120, 144, 192, 288), Qt a device-pixel ratio. A
+// DPI that does not divide evenly gives a scale a hair above a drawn one,
+// which is that one; a scale a percent or more above it is not.
 TEST(Form1Picture, isTheDrawnScaleAtOrAboveTheWindowsOwn)
 {
     const std::pair<double, int> cases[] = {
-        {96 / 96.0, 100}, {1.0, 100},        {120 / 96.0, 150}, {144 / 96.0, 150},
-        {1.75, 200},      {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},
+        {96 / 96.0, 100},  {1.0, 100},        {120 / 96.0, 150}, {144 / 96.0, 150}, {1.75, 200},
+        {192 / 96.0, 200}, {288 / 96.0, 200}, {0.5, 100},        {1.005, 100},      {1.5049, 150},
+        {1.02, 150},       {1.03, 150},       {1.52, 200},       {1.55, 200},
     };
     for (const auto &[scale, percent] : cases)
         EXPECT_EQ(ui::pictureScale(scale), percent) << "at a scale of " << scale;

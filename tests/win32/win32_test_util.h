@@ -7,6 +7,7 @@
 
 #include "form1_expected.h"
 #include "testname.h"
+#include "wintext.h"
 
 #include <windows.h>
 
@@ -28,18 +29,6 @@ namespace win32test {
 inline std::wstring wide(std::u16string_view text)
 {
     return std::wstring(text.begin(), text.end());
-}
-
-inline std::string utf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
 }
 
 // A text for a failure's message: quoted, line breaks escaped, long texts cut.
@@ -139,7 +128,7 @@ inline RECT rectInParent(HWND window)
 inline RECT rectOf(const expected::Control &c) { return {c.x, c.y, c.x + c.width, c.y + c.height}; }
 
 // A rectangle at 96 dpi at `dpi`, edge by edge as the layout scales, rounded
-// half away from zero as MulDiv rounds.
+// half away from zero as the core's twipsToPixels rounds.
 inline RECT scaled(const RECT &r, UINT dpi)
 {
     auto px = [dpi](LONG edge) { return LONG(std::lround(edge * double(dpi) / 96.0)); };

@@ -9,12 +9,17 @@
 #endif
 #include <windows.h>
 
+#include "wintext.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+using win32test::utf8;
+using win32test::windowsPath;
 
 int failures = 0;
 
@@ -27,18 +32,6 @@ bool check(bool passed, const std::string &what, const std::string &detail = {})
         std::printf("FAIL %s%s%s\n", what.c_str(), detail.empty() ? "" : ": ", detail.c_str());
     }
     return passed;
-}
-
-std::string utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
-                                   nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
-                        nullptr);
-    return out;
 }
 
 struct Blob
@@ -236,17 +229,6 @@ void checkPicture(HMODULE module)
 }
 
 } // namespace
-
-// Wine maps the Unix root to Z:; a Linux path from CTest becomes Z:\...
-std::wstring windowsPath(std::wstring path)
-{
-    if (path.empty() || path[0] != L'/')
-        return path;
-    for (auto &c : path)
-        if (c == L'/')
-            c = L'\\';
-    return L"Z:" + path;
-}
 
 int wmain(int argc, wchar_t **argv)
 {

@@ -599,11 +599,11 @@ TEST_P(Form1Win32Control, IsAStandardControlAtItsPlaceWithItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Form1Win32Control, ::testing::ValuesIn(expected::kControls),
-                         [](const auto &info) { return testName(info.param.name); });
+                         ByControlName());
 
 TEST_F(Form1Win32, ControlsHaveTheStylesTheirUseNeeds)
 {
-    for (const char *name : {"gradi1", "centimetri2"}) {
+    for (const char *name : {expected::kVelocityField, expected::kWeightField}) {
         SCOPED_TRACE(name);
         HWND field = control(name);
         const LONG style = GetWindowLongW(field, GWL_STYLE);
@@ -718,7 +718,7 @@ TEST_F(Form1Win32, EachFieldFollowsItsCaptionInZOrder)
 
 TEST_F(Form1Win32, TheFocusComesBackWhenTheWindowIsActivatedAgain)
 {
-    tabTo("centimetri2");
+    tabTo(expected::kWeightField);
     HWND other = CreateWindowExW(0, L"STATIC", L"altro", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
                                  nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(other);
@@ -726,7 +726,7 @@ TEST_F(Form1Win32, TheFocusComesBackWhenTheWindowIsActivatedAgain)
     ASSERT_NE(GetActiveWindow(), form.hwnd());
     SetActiveWindow(form.hwnd());
     pump();
-    EXPECT_EQ(GetFocus(), control("centimetri2"));
+    EXPECT_EQ(GetFocus(), control(expected::kWeightField));
     DestroyWindow(other);
 }
 
@@ -737,17 +737,16 @@ class Form1Win32Calculation : public Form1Win32,
 TEST_P(Form1Win32Calculation, AClickShowsTheEnergy)
 {
     const expected::Calculation &c = GetParam();
-    type("gradi1", c.velocity);
-    type("centimetri2", c.weight);
+    type(expected::kVelocityField, c.velocity);
+    type(expected::kWeightField, c.weight);
     click();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(text("centimetri1"), wide(c.result));
+    EXPECT_EQ(text(expected::kResultDisplay), wide(c.result));
     EXPECT_EQ(GetFocus(), control("cmdcalcola"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Calculation,
-                         ::testing::ValuesIn(inRunNotation(expected::kCalculations)),
-                         [](const auto &info) { return testName(info.param.tag); });
+                         ::testing::ValuesIn(inRunNotation(expected::kCalculations)), ByTag());
 
 // The notation is the one the run's locale names (under Wine, LANG): a run
 // that fell back to C's would test the C rows twice and the Italian ones never.
@@ -765,7 +764,7 @@ TEST_F(Form1Win32, TheRunIsInTheNotationOfItsLocale)
 TEST_F(Form1Win32, TheResultIsShownInTheColoursOfAField)
 {
     form.setText(ControlId::Result, u"1");
-    const Painted shown = paint(control("centimetri1"));
+    const Painted shown = paint(control(expected::kResultDisplay));
     EXPECT_EQ(shown.background(), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(shown.at(0, 0), GetSysColor(COLOR_WINDOW));
     int textPixels = 0;
@@ -784,16 +783,16 @@ TEST_P(Form1Win32Failure, IsShownAndFocusesTheFieldAtFault)
 {
     const expected::Failure &f = GetParam();
     form.setText(ControlId::Result, u"7");
-    type("gradi1", f.velocity);
-    type("centimetri2", f.weight);
+    type(expected::kVelocityField, f.velocity);
+    type(expected::kWeightField, f.weight);
     click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].owner, form.hwnd());
     EXPECT_EQ(messages[0].title, wide(expected::kCaption));
     EXPECT_EQ(messages[0].text, wide(f.headline) + L"\n\n" + wide(f.description));
-    EXPECT_EQ(text("gradi1"), wide(f.velocity));
-    EXPECT_EQ(text("centimetri2"), wide(f.weight));
-    EXPECT_EQ(text("centimetri1"), L"7");
+    EXPECT_EQ(text(expected::kVelocityField), wide(f.velocity));
+    EXPECT_EQ(text(expected::kWeightField), wide(f.weight));
+    EXPECT_EQ(text(expected::kResultDisplay), L"7");
     const HWND focus = control(f.field ? f.field : "cmdcalcola");
     EXPECT_EQ(GetFocus(), focus);
     if (f.field) {
@@ -804,8 +803,7 @@ TEST_P(Form1Win32Failure, IsShownAndFocusesTheFieldAtFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunNotation, Form1Win32Failure,
-                         ::testing::ValuesIn(inRunNotation(expected::kFailures)),
-                         [](const auto &info) { return testName(info.param.tag); });
+                         ::testing::ValuesIn(inRunNotation(expected::kFailures)), ByTag());
 
 // The message in a real message box, which takes the activation while it is
 // open: once it is read, the field at fault has the focus, and Enter there
@@ -841,29 +839,29 @@ TEST_F(Form1Win32, AfterAMessageBoxTheFieldAtFaultHasTheFocusAndEnterThereRunsNo
 
 TEST_F(Form1Win32, AControlTheSystemCannotReachIsReportedWithItsErrorCode)
 {
-    type("gradi1", u"300");
-    DestroyWindow(control("centimetri2"));
+    type(expected::kVelocityField, u"300");
+    DestroyWindow(control(expected::kWeightField));
     click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
               L"Errore interno: un controllo della finestra non \u00e8 accessibile.\n\n"
               L"PESO DEL PROIETTILE IN GRAMMI: impossibile leggere il testo del campo di testo "
               L"\u201ccentimetri2\u201d (codice 1400).");
-    EXPECT_EQ(text("centimetri1"), L"");
+    EXPECT_EQ(text(expected::kResultDisplay), L"");
     EXPECT_EQ(GetFocus(), control("cmdcalcola")); // not to a field that is gone
-    EXPECT_EQ(text("gradi1"), L"300");
+    EXPECT_EQ(text(expected::kVelocityField), L"300");
 }
 
 TEST_F(Form1Win32, AnEmptyFieldReadsAsAnEmptyText)
 {
     EXPECT_EQ(form.readText(ControlId::Velocity), u"");
-    type("gradi1", u"2,5");
+    type(expected::kVelocityField, u"2,5");
     EXPECT_EQ(form.readText(ControlId::Velocity), u"2,5");
 }
 
 TEST_F(Form1Win32, AResultTooWideShrinksToTheLargestSizeThatFits)
 {
-    HWND display = control("centimetri1");
+    HWND display = control(expected::kResultDisplay);
     RECT client;
     GetClientRect(display, &client);
     const int available = 129 - 2 * 3; // the display's width, less its inset each side
@@ -926,7 +924,7 @@ double inkCentre(const Painted &p, COLORREF background)
 // A shrunk result does not rise to the top and leave the space below empty.
 TEST_F(Form1Win32, AShrunkResultIsCentredWhereAFullSizedOneIs)
 {
-    HWND display = control("centimetri1");
+    HWND display = control(expected::kResultDisplay);
     const COLORREF bg = GetSysColor(COLOR_WINDOW);
     form.setText(ControlId::Result, u"1,0193679");
     const double full = inkCentre(paint(display), bg);
@@ -1093,17 +1091,17 @@ TEST_F(Form1Win32, AtEachDpiThePictureIsTheDrawingMadeForIt)
 
 TEST_F(Form1Win32, EnterAndEscapeInAFieldRunNothing)
 {
-    for (const char *field : {"gradi1", "centimetri2"})
+    for (const char *field : {expected::kVelocityField, expected::kWeightField})
         for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
             SCOPED_TRACE(std::string(field) + (key == VK_RETURN ? " Enter" : " Escape"));
-            type("gradi1", u"300");
-            type("centimetri2", u"10");
+            type(expected::kVelocityField, u"300");
+            type(expected::kWeightField, u"10");
             tabTo(field);
             press(key);
             EXPECT_TRUE(IsWindow(form.hwnd()));
             EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(text("centimetri1"), L"");
-            EXPECT_EQ(text("gradi1"), L"300");
+            EXPECT_EQ(text(expected::kResultDisplay), L"");
+            EXPECT_EQ(text(expected::kVelocityField), L"300");
             EXPECT_EQ(GetFocus(), control(field));
         }
     // What the dialog manager sends for them: neither runs nor closes anything.
@@ -1111,7 +1109,7 @@ TEST_F(Form1Win32, EnterAndEscapeInAFieldRunNothing)
         SendMessageW(form.hwnd(), WM_COMMAND, command, 0);
         pump();
         EXPECT_TRUE(IsWindow(form.hwnd()));
-        EXPECT_EQ(text("centimetri1"), L"");
+        EXPECT_EQ(text(expected::kResultDisplay), L"");
     }
 }
 
@@ -1123,11 +1121,11 @@ TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
     // At the start, and after Tab has gone round the fields.
     for (const bool tabbed : {false, true}) {
         SCOPED_TRACE(tabbed ? "after Tab" : "at the start");
-        type("gradi1", c.velocity);
-        type("centimetri2", c.weight);
+        type(expected::kVelocityField, c.velocity);
+        type(expected::kWeightField, c.weight);
         form.setText(ControlId::Result, u"");
         if (tabbed) {
-            tabTo("gradi1");
+            tabTo(expected::kVelocityField);
             EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "the default while a field has the focus";
             tabTo("cmdcalcola");
         }
@@ -1136,7 +1134,7 @@ TEST_F(Form1Win32, EnterOnTheFocusedCalcolaPressesIt)
         EXPECT_EQ(buttonType(), BS_DEFPUSHBUTTON);
         press(VK_RETURN);
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(text("centimetri1"), wide(c.result));
+        EXPECT_EQ(text(expected::kResultDisplay), wide(c.result));
         EXPECT_EQ(GetFocus(), control("cmdcalcola"));
     }
 }
@@ -1155,8 +1153,8 @@ TEST_F(Form1Win32, TheArrowKeysLeaveTheFocusWhereItIs)
     for (const char *name : expected::kTabOrder)
         for (const auto &[arrow, key] : arrows) {
             SCOPED_TRACE(std::string(arrow) + " on " + name);
-            type("gradi1", c.velocity);
-            type("centimetri2", c.weight);
+            type(expected::kVelocityField, c.velocity);
+            type(expected::kWeightField, c.weight);
             form.setText(ControlId::Result, u"");
             ASSERT_NO_FATAL_FAILURE(tabTo(name));
             // Three times: a group of more than one would have moved it by now.
@@ -1165,7 +1163,7 @@ TEST_F(Form1Win32, TheArrowKeysLeaveTheFocusWhereItIs)
             EXPECT_EQ(GetFocus(), control(name)) << "on " << shown(textOf(GetFocus()));
             press(VK_RETURN);
             const bool button = kindOf(name) == expected::Kind::PushButton;
-            EXPECT_EQ(text("centimetri1"), button ? wide(c.result) : L"");
+            EXPECT_EQ(text(expected::kResultDisplay), button ? wide(c.result) : L"");
             EXPECT_EQ(GetFocus(), control(name));
             EXPECT_TRUE(messages.empty());
         }
@@ -1176,9 +1174,10 @@ TEST_F(Form1Win32, TheArrowKeysLeaveTheFocusWhereItIs)
 // longer the default, and Enter runs nothing.
 TEST_F(Form1Win32, EnterWhereNoControlOfTheTabOrderHasTheFocusRunsNothing)
 {
-    type("gradi1", u"300");
-    type("centimetri2", u"10");
-    for (const char *name : {"Label5", "Label1", "Label3", "Label4", "centimetri1", "Picture1"}) {
+    type(expected::kVelocityField, u"300");
+    type(expected::kWeightField, u"10");
+    for (const char *name :
+         {"Label5", "Label1", "Label3", "Label4", expected::kResultDisplay, "Picture1"}) {
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(tabTo("cmdcalcola"));
         ASSERT_EQ(buttonType(), BS_DEFPUSHBUTTON);
@@ -1187,7 +1186,7 @@ TEST_F(Form1Win32, EnterWhereNoControlOfTheTabOrderHasTheFocusRunsNothing)
         ASSERT_EQ(GetFocus(), control(name));
         EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "CALCOLA is still the default";
         press(VK_RETURN);
-        EXPECT_EQ(text("centimetri1"), L"") << "Enter ran the command";
+        EXPECT_EQ(text(expected::kResultDisplay), L"") << "Enter ran the command";
         EXPECT_TRUE(messages.empty());
     }
 }
@@ -1199,25 +1198,25 @@ TEST_F(Form1Win32, TheDefaultFollowsTheFocusAClickMoves)
     const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
     ASSERT_FALSE(rows.empty());
     const expected::Calculation &c = rows.front();
-    type("gradi1", c.velocity);
-    type("centimetri2", c.weight);
+    type(expected::kVelocityField, c.velocity);
+    type(expected::kWeightField, c.weight);
     form.setText(ControlId::Result, u"");
     ASSERT_EQ(buttonType(), BS_DEFPUSHBUTTON) << "CALCOLA, focused at the start, is the default";
-    SetFocus(control("gradi1"));
+    SetFocus(control(expected::kVelocityField));
     pump();
     EXPECT_EQ(buttonType(), BS_PUSHBUTTON) << "the default while a field has the focus";
     press(VK_RETURN);
-    EXPECT_EQ(text("centimetri1"), L"") << "Enter in the field ran the command";
+    EXPECT_EQ(text(expected::kResultDisplay), L"") << "Enter in the field ran the command";
     SetFocus(control("cmdcalcola"));
     pump();
     EXPECT_EQ(buttonType(), BS_DEFPUSHBUTTON);
     press(VK_RETURN);
-    EXPECT_EQ(text("centimetri1"), wide(c.result));
+    EXPECT_EQ(text(expected::kResultDisplay), wide(c.result));
 }
 
 TEST_F(Form1Win32, TheResultsMenuCopiesItWholeAndTakesNoFocus)
 {
-    HWND display = control("centimetri1"), button = control("cmdcalcola");
+    HWND display = control(expected::kResultDisplay), button = control("cmdcalcola");
     struct Case
     {
         const char *how;
@@ -1259,10 +1258,10 @@ TEST_F(Form1Win32, TheMenuKeysOpenTheMenuOfWhereTheFocusIs)
     const std::vector<expected::Calculation> rows = inRunNotation(expected::kCalculations);
     ASSERT_FALSE(rows.empty());
     const expected::Calculation &c = rows.front();
-    type("gradi1", c.velocity);
-    type("centimetri2", c.weight);
+    type(expected::kVelocityField, c.velocity);
+    type(expected::kWeightField, c.weight);
     click();
-    ASSERT_EQ(text("centimetri1"), wide(c.result));
+    ASSERT_EQ(text(expected::kResultDisplay), wide(c.result));
     for (const expected::KeyboardMenu &row : expected::kKeyboardMenus)
         for (const MenuKey &k : kMenuKeys) {
             SCOPED_TRACE(std::string(k.name) + " on " + row.focus);
@@ -1296,11 +1295,11 @@ TEST_F(Form1Win32, EachFieldsMenuIsItalianWithTheStatesOfTheStandardOne)
         WPARAM choice; // 0: Escape
         const wchar_t *clipboardAfter;
     } cases[] = {
-        {"gradi1", false, u"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
-        {"centimetri2", false, u"2,5", 1, 3, nullptr, L"x", "0-1111-1", L'c', L",5"},
-        {"gradi1", true, u"200", 3, 3, nullptr, L"x", "0-0010-1", 0, L"x"},
-        {"centimetri2", false, u"", 0, 0, nullptr, nullptr, "0-0000-0", 0, L"<none>"},
-        {"gradi1", false, u"200", 3, 3, L"9", nullptr, "1-0000-1", 0, L"<none>"},
+        {expected::kVelocityField, false, u"200", 0, 3, nullptr, nullptr, "0-1101-0", L'c', L"200"},
+        {expected::kWeightField, false, u"2,5", 1, 3, nullptr, L"x", "0-1111-1", L'c', L",5"},
+        {expected::kVelocityField, true, u"200", 3, 3, nullptr, L"x", "0-0010-1", 0, L"x"},
+        {expected::kWeightField, false, u"", 0, 0, nullptr, nullptr, "0-0000-0", 0, L"<none>"},
+        {expected::kVelocityField, false, u"200", 3, 3, L"9", nullptr, "1-0000-1", 0, L"<none>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.enabled);
@@ -1340,23 +1339,25 @@ TEST_F(Form1Win32, AMenuFromTheKeyboardStartsOnItsFirstEnabledItem)
         const wchar_t *highlighted;
         const wchar_t *clipboardAfter, *textAfter; // after Enter
     } cases[] = {
-        {"the result's", "centimetri1", true, u"1,5", L"prima", L"&Copia", L"1,5", L"1,5"},
-        {"the result's, empty", "centimetri1", true, u"", L"prima", nullptr, L"prima", L""},
-        {"the result's, by the mouse", "centimetri1", false, u"1,5", L"prima", nullptr, L"prima",
+        {"the result's", expected::kResultDisplay, true, u"1,5", L"prima", L"&Copia", L"1,5",
          L"1,5"},
-        // Annulla is greyed: Taglia cuts.
-        {"a field's", "gradi1", true, u"200", L"prima", L"&Taglia", L"200", L""},
-        // Only Incolla is enabled.
-        {"an empty field's", "centimetri2", true, u"", L"x", L"&Incolla", L"x", L"x"},
-        {"an empty field's, nothing to paste", "gradi1", true, u"", nullptr, nullptr, L"<none>",
+        {"the result's, empty", expected::kResultDisplay, true, u"", L"prima", nullptr, L"prima",
          L""},
-        {"a field's, by the mouse", "centimetri2", false, u"200", L"prima", nullptr, L"prima",
-         L"200"},
+        {"the result's, by the mouse", expected::kResultDisplay, false, u"1,5", L"prima", nullptr,
+         L"prima", L"1,5"},
+        // Annulla is greyed: Taglia cuts.
+        {"a field's", expected::kVelocityField, true, u"200", L"prima", L"&Taglia", L"200", L""},
+        // Only Incolla is enabled.
+        {"an empty field's", expected::kWeightField, true, u"", L"x", L"&Incolla", L"x", L"x"},
+        {"an empty field's, nothing to paste", expected::kVelocityField, true, u"", nullptr,
+         nullptr, L"<none>", L""},
+        {"a field's, by the mouse", expected::kWeightField, false, u"200", L"prima", nullptr,
+         L"prima", L"200"},
     };
     HWND button = control("cmdcalcola");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
-        const bool result = std::string(c.menuOf) == "centimetri1";
+        const bool result = std::string(c.menuOf) == expected::kResultDisplay;
         HWND owner = control(c.menuOf);
         if (result) {
             form.setText(ControlId::Result, c.text);
@@ -1383,20 +1384,28 @@ TEST_F(Form1Win32, AMenuFromTheKeyboardStartsOnItsFirstEnabledItem)
     }
 }
 
+// At 125%, 150% and 175% every control is at its box scaled edge by edge,
+// and the fonts grow with the DPI; back at 96 dpi all is as it was.
 TEST_F(Form1Win32, AChangeOfDpiLaysTheTableOutAgain)
 {
-    changeDpi(144);
-    EXPECT_EQ(form.dpi(), 144u);
-    for (const expected::Control &c : expected::kControls)
-        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name)), 144));
-    EXPECT_EQ(fontOf(control("centimetri1")).lfHeight, -29); // 14.25 pt at 144 dpi, rounded
-    changeDpi(96);
     const LONG small = fontOf(control("Label5")).lfHeight;
-    changeDpi(144);
-    EXPECT_NEAR(double(fontOf(control("Label5")).lfHeight), 1.5 * small, 1.0);
-    changeDpi(96);
-    for (const expected::Control &c : expected::kControls)
-        EXPECT_TRUE(inPlace(c, rectInParent(control(c.name))));
+    const struct
+    {
+        UINT dpi;
+        LONG resultHeight; // 14.25 pt at that DPI, rounded
+    } cases[] = {{120, -24}, {144, -29}, {168, -33}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        changeDpi(c.dpi);
+        EXPECT_EQ(form.dpi(), c.dpi);
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name)), c.dpi));
+        EXPECT_EQ(fontOf(control(expected::kResultDisplay)).lfHeight, c.resultHeight);
+        EXPECT_NEAR(double(fontOf(control("Label5")).lfHeight), small * (c.dpi / 96.0), 1.0);
+        changeDpi(96);
+        for (const expected::Control &e : expected::kControls)
+            EXPECT_TRUE(inPlace(e, rectInParent(control(e.name))));
+    }
 }
 
 // The desktop's message font, changed for a test as the user changes it
@@ -1486,7 +1495,7 @@ TEST_F(Form1Win32, ALargerDesktopTextScalesTheWholeWindow)
             EXPECT_LE(need.bottom, box.bottom) << name << " is cut";
         }
         form.setText(ControlId::Result, u"1");
-        EXPECT_EQ(fontOf(control("centimetri1")).lfHeight,
+        EXPECT_EQ(fontOf(control(expected::kResultDisplay)).lfHeight,
                   -LONG(std::lround(expected::kResultPoints * c.layoutDpi / 72)));
         if (form.dpi() != 96)
             changeDpi(96);
