@@ -293,4 +293,13 @@ std::vector<Row> inRunNotation(const std::array<Row, N> &rows)
     return out;
 }
 
+// The keys that open a context menu, named as a test's name may be.
+struct MenuKey
+{
+    const char *name;
+    WORD key;
+    bool shift;
+};
+inline constexpr MenuKey kMenuKeys[] = {{"menu_key", VK_APPS, false}, {"Shift_F10", VK_F10, true}};
+
 } // namespace win32test

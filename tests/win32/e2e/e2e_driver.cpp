@@ -192,19 +192,6 @@ HWND findControl(const std::vector<HWND> &children, HWND parent, const expected:
     return nearby;
 }
 
-std::wstring windowsPath(std::wstring path)
-{
-    // Wine maps the Unix root to Z:, so a Linux path given by CTest becomes
-    // a Windows one; a path that already is one is left alone.
-    if (!path.empty() && path[0] == L'/') {
-        for (auto &c : path)
-            if (c == L'/')
-                c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
-
 std::wstring accessibleName(HWND window, HRESULT &hr)
 {
     IAccessible *accessible = nullptr;
@@ -768,13 +755,6 @@ INSTANTIATE_TEST_SUITE_P(Opened, VardosaResultMenu, ::testing::ValuesIn(kResultM
 // access key, copies what that menu is of: the whole result, or the field's
 // selection (all its text, as Tab leaves it). The three texts differ, so the
 // clipboard tells whose menu it was.
-struct MenuKey
-{
-    const char *name;
-    WORD key;
-    bool shift;
-};
-constexpr MenuKey kMenuKeys[] = {{"menu_key", VK_APPS, false}, {"Shift_F10", VK_F10, true}};
 
 class VardosaKeyboardMenu
     : public Vardosa,

@@ -251,18 +251,6 @@ MenuVisit contextMenu(HWND target, HWND at, WPARAM choice)
     return visit;
 }
 
-// The keys that open a context menu.
-struct MenuKey
-{
-    const char *name;
-    WORD key;
-    bool shift;
-};
-constexpr MenuKey kMenuKeys[] = {
-    {"the context-menu key", VK_APPS, false},
-    {"Shift+F10", VK_F10, true},
-};
-
 // A field's menu, as it reads.
 const std::vector<std::wstring> kEditMenuTexts = {
     L"&Annulla", L"", L"&Taglia", L"&Copia", L"&Incolla", L"&Elimina", L"", L"&Seleziona tutto"};
