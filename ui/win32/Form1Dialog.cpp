@@ -154,8 +154,11 @@ Form1Dialog::~Form1Dialog()
 void Form1Dialog::build()
 {
     m_dpi = GetDpiForWindow(m_window);
+    prepareLayout();
+    // Made at their places in their fonts, while the window is hidden: no
+    // layout pass after them.
     createControls();
-    relayOut();
+    fitResultFont();
     fitClientArea();
     setIcons();
     // As a dialog's first focus: the dialog manager then also makes a push
@@ -281,13 +284,16 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     // screen readers read.
     const bool picture = row.kind == ControlKind::PictureBox;
     const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
-    const RECT r = scaledRect(row, m_layoutDpi);
+    const RECT r = placedRect(row);
     HWND window =
         CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
                         r.left, r.top, width(r), height(r), m_window,
                         reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module, nullptr);
     if (!window)
         throwLastError("CreateWindowExW");
+    // The result display's font is fitted to its text (fitResultFont).
+    if (row.id != ControlId::Result)
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), FALSE);
     if (row.kind == ControlKind::TextField) {
         // 0: as long as the control allows.
         SendMessageW(window, EM_SETLIMITTEXT, WPARAM(form1Description().fieldMaxLength.value_or(0)),
@@ -302,17 +308,23 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     return window;
 }
 
+RECT Form1Dialog::placedRect(const ControlRow &c) const
+{
+    RECT r = scaledRect(c, m_layoutDpi);
+    if (wrapsText(c)) {
+        // The table's boxes were drawn for a smaller font than the desktop's
+        // dialog font.
+        const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
+        r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
+    }
+    return r;
+}
+
 void Form1Dialog::layOut()
 {
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
-        RECT r = scaledRect(c, m_layoutDpi);
-        if (wrapsText(c)) {
-            // The table's boxes were drawn for a smaller font than the
-            // desktop's dialog font.
-            const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
-            r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
-        }
+        const RECT r = placedRect(c);
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.id == ControlId::Result)
@@ -603,12 +615,18 @@ double Form1Dialog::desktopTextPoints() const
     return *pixels * 72.0 / m_dpi;
 }
 
+void Form1Dialog::prepareLayout()
+{
+    m_dialogFont = dialogFont(m_dpi);
+    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
+    m_picture = loadPicture(m_module, m_layoutDpi);
+}
+
 void Form1Dialog::relayOut()
 {
     // The old font goes once no control uses it any more.
-    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
-    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
-    m_picture = loadPicture(m_module, m_layoutDpi);
+    const Font old = std::move(m_dialogFont);
+    prepareLayout();
     layOut();
 }
 
