@@ -133,9 +133,14 @@ Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module, Annotations::Serv
     registerClass(m_module, windowProcedure);
 
     const std::wstring caption(wide(form1Description().caption));
-    // Sized once its DPI is known, which takes a window.
+    // Laid out for the system's DPI, which a new window has unless it opens
+    // on a monitor of another (build sees to that).
+    m_dpi = GetDpiForSystem();
+    prepareLayout();
+    const SIZE size = windowSize();
     if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), windowStyle(),
-                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
+                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, m_module,
+                         this))
         throwLastError("CreateWindowExW");
     try {
         build();
@@ -153,13 +158,15 @@ Form1Dialog::~Form1Dialog()
 
 void Form1Dialog::build()
 {
-    m_dpi = GetDpiForWindow(m_window);
-    prepareLayout();
+    if (const UINT dpi = GetDpiForWindow(m_window); dpi != m_dpi) {
+        m_dpi = dpi;
+        prepareLayout();
+        fitClientArea();
+    }
     // Made at their places in their fonts, while the window is hidden: no
     // layout pass after them.
     createControls();
     fitResultFont();
-    fitClientArea();
     setIcons();
     // As a dialog's first focus: the dialog manager then also makes a push
     // button the default, and keeps this control when the window is
