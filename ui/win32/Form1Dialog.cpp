@@ -162,12 +162,12 @@ void Form1Dialog::build()
         m_dpi = dpi;
         prepareLayout();
         fitClientArea();
+        setIcons();
     }
     // Made at their places in their fonts, while the window is hidden: no
     // layout pass after them.
     createControls();
     fitResultFont();
-    setIcons();
     // As a dialog's first focus: the dialog manager then also makes a push
     // button the default, and keeps this control when the window is
     // activated.
@@ -438,6 +438,12 @@ LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (handleLayout(message, wParam, lParam))
         return 0;
     switch (message) {
+    case WM_NCCREATE:
+        // Before the window has its frame on the screen, which then shows
+        // them from the start: set after it, each icon is sent to the screen
+        // anew.
+        setIcons();
+        break;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
