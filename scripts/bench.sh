@@ -1,39 +1,48 @@
 #!/usr/bin/env bash
 # Benchmarks (not part of the tests): start-up time and memory against the Qt
 # floor and the peer calculators, and the work of one click against the
-# standard library. scripts/bench.sh [ROUNDS]   (default 20)
+# standard library.
+#   scripts/bench.sh [--linux | --windows] [ROUNDS]   (default 20)
+# --linux runs the Qt build's parts alone, --windows VARDOSA.exe's alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+part=all
+case ${1:-} in
+--linux | --windows) part=${1#--}; shift ;;
+esac
 rounds=${1:-20}
 . scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb python3 python3-xlib dbus \
-    at-spi2-core x11-apps galculator speedcrunch
-forget_builds_if_installed build-bench
-
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVARDOSA_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" >/dev/null
-
-peers=()
-for peer in xcalc galculator speedcrunch; do
-    command -v "$peer" >/dev/null && peers+=("$peer=$peer")
-done
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-echo "== Start-up: exec to window map and paints, memory 1 s after the map"
-# A desktop session has a session bus and the accessibility bus; so does this run.
-HOME=$home dbus-run-session -- bash -c '
-    /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
-    sleep 0.5
-    /usr/bin/python3 bench/startup.py "$@"
-    kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/vardosa \
-    floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text \
-    floor+controls=build-bench/bench/startup_floor_controls "${peers[@]}" 2>&1 | grep -v "fd limit"
+if [ "$part" != windows ]; then
+    ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb python3 python3-xlib dbus \
+        at-spi2-core x11-apps galculator speedcrunch
+    forget_builds_if_installed build-bench
 
-echo "== One click, beside the standard library (it_IT as the system locale)"
-build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-    /usr/bin/python3 bench/click_ratios.py
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVARDOSA_BENCH=ON >/dev/null
+    cmake --build build-bench -j"$(nproc)" >/dev/null
+
+    peers=()
+    for peer in xcalc galculator speedcrunch; do
+        command -v "$peer" >/dev/null && peers+=("$peer=$peer")
+    done
+    echo "== Start-up: exec to window map and paints, memory 1 s after the map"
+    # A desktop session has a session bus and the accessibility bus; so does this run.
+    HOME=$home dbus-run-session -- bash -c '
+        /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
+        sleep 0.5
+        /usr/bin/python3 bench/startup.py "$@"
+        kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/vardosa \
+        floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text \
+        floor+controls=build-bench/bench/startup_floor_controls "${peers[@]}" 2>&1 | grep -v "fd limit"
+
+    echo "== One click, beside the standard library (it_IT as the system locale)"
+    build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
+        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+        /usr/bin/python3 bench/click_ratios.py
+fi
+[ "$part" != linux ] || exit 0
 
 echo "== VARDOSA.exe under Wine, against a bare Win32 window with the same kinds of controls"
 ensure_packages "${WINDOWS_PACKAGES[@]}"

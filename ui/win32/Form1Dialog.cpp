@@ -133,9 +133,14 @@ Form1Dialog::Form1Dialog(MessageShower show, HINSTANCE module, Annotations::Serv
     registerClass(m_module, windowProcedure);
 
     const std::wstring caption(wide(form1Description().caption));
-    // Sized once its DPI is known, which takes a window.
+    // Laid out for the system's DPI, which a new window has unless it opens
+    // on a monitor of another (build sees to that).
+    m_dpi = GetDpiForSystem();
+    prepareLayout();
+    const SIZE size = windowSize();
     if (!CreateWindowExW(kWindowExStyle, kWindowClass, caption.c_str(), windowStyle(),
-                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, m_module, this))
+                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, m_module,
+                         this))
         throwLastError("CreateWindowExW");
     try {
         build();
@@ -153,11 +158,16 @@ Form1Dialog::~Form1Dialog()
 
 void Form1Dialog::build()
 {
-    m_dpi = GetDpiForWindow(m_window);
+    if (const UINT dpi = GetDpiForWindow(m_window); dpi != m_dpi) {
+        m_dpi = dpi;
+        prepareLayout();
+        fitClientArea();
+        setIcons();
+    }
+    // Made at their places in their fonts, while the window is hidden: no
+    // layout pass after them.
     createControls();
-    relayOut();
-    fitClientArea();
-    setIcons();
+    fitResultFont();
     // As a dialog's first focus: the dialog manager then also makes a push
     // button the default, and keeps this control when the window is
     // activated.
@@ -281,13 +291,16 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     // screen readers read.
     const bool picture = row.kind == ControlKind::PictureBox;
     const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
-    const RECT r = scaledRect(row, m_layoutDpi);
+    const RECT r = placedRect(row);
     HWND window =
         CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
                         r.left, r.top, width(r), height(r), m_window,
                         reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module, nullptr);
     if (!window)
         throwLastError("CreateWindowExW");
+    // The result display's font is fitted to its text (fitResultFont).
+    if (row.id != ControlId::Result)
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), FALSE);
     if (row.kind == ControlKind::TextField) {
         // 0: as long as the control allows.
         SendMessageW(window, EM_SETLIMITTEXT, WPARAM(form1Description().fieldMaxLength.value_or(0)),
@@ -302,17 +315,23 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     return window;
 }
 
+RECT Form1Dialog::placedRect(const ControlRow &c) const
+{
+    RECT r = scaledRect(c, m_layoutDpi);
+    if (wrapsText(c)) {
+        // The table's boxes were drawn for a smaller font than the desktop's
+        // dialog font.
+        const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
+        r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
+    }
+    return r;
+}
+
 void Form1Dialog::layOut()
 {
     for (const ControlRow &c : form1Description().controls) {
         HWND window = control(c.id);
-        RECT r = scaledRect(c, m_layoutDpi);
-        if (wrapsText(c)) {
-            // The table's boxes were drawn for a smaller font than the
-            // desktop's dialog font.
-            const int needed = wrappedHeight(m_dialogFont.get(), wide(c.text), width(r));
-            r.bottom = labelBottom(c.id, needed, int(m_layoutDpi));
-        }
+        const RECT r = placedRect(c);
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.id == ControlId::Result)
@@ -419,6 +438,12 @@ LRESULT Form1Dialog::handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (handleLayout(message, wParam, lParam))
         return 0;
     switch (message) {
+    case WM_NCCREATE:
+        // Before the window has its frame on the screen, which then shows
+        // them from the start: set after it, each icon is sent to the screen
+        // anew.
+        setIcons();
+        break;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -603,12 +628,18 @@ double Form1Dialog::desktopTextPoints() const
     return *pixels * 72.0 / m_dpi;
 }
 
+void Form1Dialog::prepareLayout()
+{
+    m_dialogFont = dialogFont(m_dpi);
+    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
+    m_picture = loadPicture(m_module, m_layoutDpi);
+}
+
 void Form1Dialog::relayOut()
 {
     // The old font goes once no control uses it any more.
-    const Font old = std::exchange(m_dialogFont, dialogFont(m_dpi));
-    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
-    m_picture = loadPicture(m_module, m_layoutDpi);
+    const Font old = std::move(m_dialogFont);
+    prepareLayout();
     layOut();
 }
 

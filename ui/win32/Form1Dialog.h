@@ -65,8 +65,12 @@ private:
     void build();
     void createControls();
     HWND createControl(const ControlRow &row);
-    void relayOut(); // from the DPI and the desktop's text size
+    // The dialog font, the layout's DPI and the picture, from the DPI and
+    // the desktop's text size.
+    void prepareLayout();
+    void relayOut(); // prepareLayout, then layOut
     double desktopTextPoints() const;
+    RECT placedRect(const ControlRow &row) const; // at the layout's DPI, in the dialog font
     void layOut();
     SIZE windowSize() const; // with its frame, for the table's client area
     void fitClientArea();
