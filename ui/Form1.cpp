@@ -147,6 +147,14 @@ int layoutDpi(int dpi, double textPoints)
     return textPoints > table ? int(std::lround(dpi * textPoints / table)) : dpi;
 }
 
+int layoutDpiForPixels(int dpi, int textPixels)
+{
+    const double table = form1Description().desktopTextPoints;
+    if (textPixels <= std::lround(table * dpi / 72.0))
+        return dpi;
+    return layoutDpi(dpi, textPixels * 72.0 / dpi);
+}
+
 int labelBottom(ControlId label, int needed, int dpi)
 {
     const ControlRow &c = row(label);

@@ -33,6 +33,11 @@ void click(FormView &view);
 // controls, their fonts and the picture alike, as it does with the DPI, and
 // keeps its fixed size at that scale.
 int layoutDpi(int dpi, double textPoints);
+// The same for a desktop text given in whole pixels at `dpi`. A height in
+// pixels stands for every size that rounds to it, so a text as large as the
+// table's, rounded to this DPI's pixels (9 pt is 14 pixels at 110 dpi,
+// 9.16 pt), is the table's size and scales nothing.
+int layoutDpiForPixels(int dpi, int textPixels);
 
 // The controls that take the keyboard focus, in Tab order.
 std::vector<ControlId> tabOrder();

@@ -386,6 +386,14 @@ TEST(Form1Table, aLargerDesktopTextScalesTheLayout)
     for (const Case &c : cases)
         EXPECT_EQ(ui::layoutDpi(c.dpi, c.points), c.layoutDpi)
             << c.points << " pt at " << c.dpi << " dpi";
+    // In whole pixels, a height the table's 9 pt rounds to scales nothing.
+    const Case inPixels[] = {
+        {96, 12, 96},   {96, 11, 96},   {96, 16, 128},  {96, 20, 160},
+        {110, 14, 110}, {110, 15, 120}, {144, 18, 144}, {144, 24, 192},
+    };
+    for (const Case &c : inPixels)
+        EXPECT_EQ(ui::layoutDpiForPixels(c.dpi, int(c.points)), c.layoutDpi)
+            << c.points << " px at " << c.dpi << " dpi";
     const int scaled = ui::layoutDpi(96, 12);
     EXPECT_GE(ui::twipsToPixels(ui::form1Description().clientWidth, scaled),
               1.3 * expected::kClientWidth);

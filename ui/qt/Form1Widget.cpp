@@ -36,10 +36,9 @@ constexpr char kPictureResource[] = ":/picture.gif";
 int desktopLayoutDpi()
 {
     const QFont desktop = QApplication::font();
-    const double points = desktop.pointSizeF() > 0
-                              ? desktop.pointSizeF()
-                              : desktop.pixelSize() * 72.0 / kBaseDpi; // a font set in pixels
-    return layoutDpi(kBaseDpi, points);
+    if (desktop.pointSizeF() > 0)
+        return layoutDpi(kBaseDpi, desktop.pointSizeF());
+    return layoutDpiForPixels(kBaseDpi, desktop.pixelSize()); // a font set in pixels
 }
 
 // The window's own face, which every control without a font of its own

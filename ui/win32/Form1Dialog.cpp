@@ -614,24 +614,12 @@ void Form1Dialog::drawResult(const DRAWITEMSTRUCT &item)
     RestoreDC(item.hDC, saved);
 }
 
-// The desktop's text size, in points: its message font's, read at the
-// window's DPI. A height in whole pixels stands for every size that rounds
-// to it, so a font as large as the table's, rounded to this DPI's pixels
-// (Segoe UI 9 pt is 14 pixels at 110 dpi, 9.16 pt), is taken as the table's
-// size and scales nothing.
-double Form1Dialog::desktopTextPoints() const
-{
-    const double table = form1Description().desktopTextPoints;
-    const std::optional<int> pixels = messageFontPixels(m_dpi);
-    if (!pixels || *pixels <= std::lround(table * m_dpi / 72.0))
-        return table;
-    return *pixels * 72.0 / m_dpi;
-}
-
 void Form1Dialog::prepareLayout()
 {
     m_dialogFont = dialogFont(m_dpi);
-    m_layoutDpi = UINT(layoutDpi(int(m_dpi), desktopTextPoints()));
+    // The desktop's text size is its message font's, read at the window's DPI.
+    const std::optional<int> textPixels = messageFontPixels(m_dpi);
+    m_layoutDpi = textPixels ? UINT(layoutDpiForPixels(int(m_dpi), *textPixels)) : m_dpi;
     m_picture = loadPicture(m_module, m_layoutDpi);
 }
 

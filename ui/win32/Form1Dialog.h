@@ -68,8 +68,7 @@ private:
     // The dialog font, the layout's DPI and the picture, from the DPI and
     // the desktop's text size.
     void prepareLayout();
-    void relayOut(); // prepareLayout, then layOut
-    double desktopTextPoints() const;
+    void relayOut();                              // prepareLayout, then layOut
     RECT placedRect(const ControlRow &row) const; // at the layout's DPI, in the dialog font
     void layOut();
     SIZE windowSize() const; // with its frame, for the table's client area
