@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from waiting import stop_processes, wait_for
+from waiting import start_x_server, stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
@@ -65,14 +65,10 @@ def windows_named_vardosa():
                           capture_output=True, text=True).stdout.split()
 
 
-def start_x_server(runtime):
-    read_display, write_display = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_display), "-nolisten", "tcp",
-           "-screen", "0", "640x480x24"], pass_fds=(write_display,),
-          stderr=subprocess.DEVNULL)
-    os.close(write_display)
-    display = os.read(read_display, 64).decode().strip()
-    os.environ["DISPLAY"] = ":" + display
+def start_display(runtime):
+    _, os.environ["DISPLAY"] = start_x_server(
+        lambda argv, **kwargs: start(argv, stderr=subprocess.DEVNULL, **kwargs),
+        "-screen", "0", "640x480x24")
     os.environ["XDG_RUNTIME_DIR"] = runtime
 
 
@@ -484,7 +480,7 @@ def main():
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(TIME_LIMIT)
     try:
-        start_x_server(runtime)
+        start_display(runtime)
         start_buses()
         import pyatspi as atspi  # noqa: E402  (needs the buses above)
         from gi.repository import GLib as glib

@@ -22,7 +22,7 @@ import tempfile
 import threading
 import time
 
-from waiting import stop_processes, wait_for
+from waiting import start_x_server, stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 120  # seconds for the whole test
@@ -149,24 +149,9 @@ class Session:
         return subprocess.run(argv, capture_output=True, text=True, env=self.env, timeout=30)
 
     def start_x_server(self):
-        read_end, write_end = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                    "-screen", "0", "640x480x24"], pass_fds=(write_end,),
-                   stderr=self.log_file("x"))
-        os.close(write_end)
-        # The number, then a newline in a write of its own: reading on to
-        # the newline, since Xvfb stops if the pipe closes between the two.
-        display = b""
-        while not display.endswith(b"\n"):
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            display += chunk
-        os.close(read_end)
-        display = display.decode().strip()
-        if not display:
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + display
+        _, self.env["DISPLAY"] = start_x_server(
+            lambda argv, **kwargs: self.start(argv, stderr=self.log_file("x"), **kwargs),
+            "-screen", "0", "640x480x24")
 
     def dbus_call(self, bus, destination, path, method):
         return self.run("dbus-send", bus, f"--dest={destination}", "--print-reply",

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from waiting import stop_processes, wait_for
+from waiting import start_x_server, stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TITLE = "^VARDOSA$"
@@ -48,20 +48,12 @@ class Display:
         self.env = env
         self.processes = []
         if own:
-            read_end, write_end = os.pipe()
-            self.processes.append(subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-dpi", "96",
-                 "-screen", "0", "1024x768x24"], pass_fds=(write_end,), start_new_session=True,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            os.close(write_end)
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_end, 64)
-                if not chunk:
-                    break
-                number += chunk
-            os.close(read_end)
-            self.env["DISPLAY"] = ":" + number.decode().strip()
+            process, self.env["DISPLAY"] = start_x_server(
+                lambda argv, **kwargs: subprocess.Popen(
+                    argv, start_new_session=True, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL, **kwargs),
+                "-dpi", "96", "-screen", "0", "1024x768x24")
+            self.processes.append(process)
 
     def xdotool(self, *args, check=True):
         return run("xdotool", *args, env=self.env, check=check)

@@ -1,5 +1,5 @@
-"""What the Python tests of a running program share: waiting for it, and
-ending what they started."""
+"""What the Python tests of a running program share: a private X server to
+run it on, waiting for it, and ending what they started."""
 import os
 import signal
 import subprocess
@@ -33,3 +33,24 @@ def stop_processes(processes, grace=3.0):
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.wait()
+
+
+def start_x_server(popen, *options):
+    """Starts Xvfb with `options` through `popen(argv, pass_fds=...)`, which
+    returns the process; returns it and the display's name, ":N"."""
+    read_end, write_end = os.pipe()
+    process = popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", *options],
+                    pass_fds=(write_end,))
+    os.close(write_end)
+    # The number, then a newline in a write of its own: read on to the
+    # newline, since Xvfb stops if the pipe closes between the two.
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 64)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        raise RuntimeError("Xvfb did not start")
+    return process, ":" + number.decode().strip()
