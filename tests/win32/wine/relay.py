@@ -12,6 +12,10 @@ there and leave. The exit code is the command's (128 + N for signal N).
 
 A command that fails having written nothing leaves no trace of why, and Wine
 failing to start a program looks just like that: so how it ended is said.
+Now and then, on a loaded machine, Wine ends a program it is starting with
+exit code 1 at once, before the program has run at all (every program here
+writes something when it runs, GoogleTest's its first line). Such a start is
+made once more, and said so; a second one fails as the first.
 """
 import os
 import select
@@ -38,8 +42,12 @@ def ending(code):
         return f"signal {-code}"
 
 
-def main():
-    start = time.monotonic()
+# How soon a failed start counts as Wine's, not the program's.
+STILLBORN = 0.5  # seconds
+
+
+def relay():
+    """Runs the command once: its exit code, and whether it wrote anything."""
     child = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda number, _frame: child.send_signal(number))
@@ -61,7 +69,18 @@ def main():
                 write_all(targets[fd], data)
             else:
                 del targets[fd]
-    code = child.wait()
+    return child.wait(), wrote
+
+
+def main():
+    start = time.monotonic()
+    code, wrote = relay()
+    if code == 1 and not wrote and time.monotonic() - start < STILLBORN:
+        program = " ".join(os.path.basename(arg) for arg in sys.argv[1:3])
+        write_all(2, f"relay.py: {program} ended by exit code 1 as it started, having written "
+                     f"nothing; starting it once more\n".encode())
+        start = time.monotonic()
+        code, wrote = relay()
     if code != 0 and not wrote:
         program = " ".join(os.path.basename(arg) for arg in sys.argv[1:3])
         write_all(2, f"relay.py: {program} ended by {ending(code)} after "
