@@ -8,7 +8,8 @@
 // vardosa-256.png) and scalable (vardosa.svg), and the picture for 96, 144
 // and 192 dpi: picture.gif, picture@1.5x.gif and picture@2x.gif for Qt,
 // picture.bmp, picture@1.5x.bmp and picture@2x.bmp for the Windows resource
-// compiler.
+// compiler; and OUTDIR/pixels.cpp, the icon and the three pictures as the
+// Qt build shows them (resources/pixels.h).
 // The icon: 32 x 32, 16 colours at 4 bits per pixel with a 1-bit mask; the
 // other sizes drawn from the same shapes, vardosa-32.png the program icon
 // itself. The picture: 100 x 41 at 96 dpi, 150 x 62 and 200 x 82 drawn from
@@ -73,6 +74,24 @@ bool writePictures(const std::filesystem::path &dir)
     return written;
 }
 
+// The icon and the picture as the Qt build shows them, as C++ source.
+bool writePixels(const std::filesystem::path &dir)
+{
+    const art::IconPalette &iconPalette = art::iconPalette();
+    const art::PicturePalette picturePalette = art::picturePalette();
+    std::string source = "// Drawn by drawart: the pixels of the icon and the picture, as "
+                         "pixels.h describes them.\n#include \"pixels.h\"\n\nnamespace art {\n";
+    source +=
+        art::encodePixelsSource("kIconPixels", 100, art::drawIcon(), iconPalette, art::kIconClear);
+    for (int percent : {100, 150, 200})
+        source += art::encodePixelsSource("picture" + std::to_string(percent), percent,
+                                          art::drawPicture(percent / 100.0), picturePalette,
+                                          art::kPictureTransparent);
+    source += "constexpr std::array<PalettedPixels, 3> kPicturePixels = {picture100, picture150, "
+              "picture200};\n} // namespace art\n";
+    return write(dir / "pixels.cpp", source);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,7 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        if (!writeIcon(dir) || !writePictures(dir)) {
+        if (!writeIcon(dir) || !writePictures(dir) || !writePixels(dir)) {
             std::fprintf(stderr, "drawart: cannot write the images\n");
             return 1;
         }

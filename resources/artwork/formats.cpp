@@ -345,6 +345,41 @@ std::string encodeBmp(const IndexedImage &image, const std::array<Rgb, 256> &pal
     return out;
 }
 
+// `values` as C++ list items, 16 to a line.
+template <typename T>
+std::string listOf(const std::vector<T> &values, const char *format)
+{
+    std::string out;
+    char item[16];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(item, sizeof item, format, unsigned(values[i]));
+        out += (i % 16 == 0 ? "\n    " : " ") + std::string(item) + ",";
+    }
+    return out + "\n";
+}
+
+std::string encodePixelsSource(const std::string &name, int percent, const IndexedImage &image,
+                               std::span<const Rgb> palette, std::uint8_t transparent)
+{
+    std::vector<std::uint32_t> argb;
+    for (const Rgb &c : palette)
+        argb.push_back(0xff000000u | unsigned(c.r) << 16 | unsigned(c.g) << 8 | c.b);
+    std::vector<std::uint8_t> indices = image.pixels;
+    if (transparent < argb.size()) {
+        argb[transparent] = 0;
+    } else {
+        for (std::uint8_t &index : indices)
+            index = index == transparent ? std::uint8_t(argb.size()) : index;
+        argb.push_back(0);
+    }
+    const std::string size = std::to_string(image.width) + ", " + std::to_string(image.height);
+    return "namespace {\nconstexpr std::uint32_t " + name + "Palette[] = {"
+           + listOf(argb, "0x%08xu") + "};\nconstexpr std::uint8_t " + name + "Indices[] = {"
+           + listOf(indices, "%u") + "};\n} // namespace\nconstexpr PalettedPixels " + name + " = {"
+           + size + ", " + std::to_string(percent) + ", " + name + "Palette, " + name
+           + "Indices};\n";
+}
+
 std::string encodeSvg(const SvgImage &image)
 {
     const std::string side = number(image.side);

@@ -1,13 +1,15 @@
 // The file formats drawart writes the images in (images.h), each encoder
 // giving the file's bytes: the icon as an .ico file and as the payloads of
 // Windows' RT_ICON and RT_GROUP_ICON resources, PNG (compressed by zlib),
-// GIF89a, Windows bitmaps and SVG.
+// GIF89a, Windows bitmaps, SVG, and C++ source for the pixels the Qt build
+// shows.
 #pragma once
 
 #include "images.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace art {
@@ -44,6 +46,13 @@ std::string encodeGif(const IndexedImage &image, const std::array<Rgb, 256> &pal
 // premultiplied (`transparent` all zeros, every other index opaque).
 std::string encodeBmp(const IndexedImage &image, const std::array<Rgb, 256> &palette,
                       std::uint8_t transparent);
+
+// A C++ definition of art::PalettedPixels `name` (resources/pixels.h) for
+// the image drawn at `percent`: the palette as 0xAARRGGBB, opaque but for
+// `transparent`, all zeros; a transparent index past the palette's end is
+// written as the index just past it, with that entry added.
+std::string encodePixelsSource(const std::string &name, int percent, const IndexedImage &image,
+                               std::span<const Rgb> palette, std::uint8_t transparent);
 
 // SVG 1.1 text of the image.
 std::string encodeSvg(const SvgImage &image);

@@ -3,6 +3,7 @@
 #include "Announcer.h"
 #include "FailureText.h"
 #include "KeyboardMenu.h"
+#include "PalettedImage.h"
 #include "PictureBox.h"
 #include "QtStrings.h"
 #include "ResultDisplay.h"
@@ -25,10 +26,6 @@
 namespace ui::qt {
 
 namespace {
-
-// The artwork the build draws, compiled in as Qt resources under its file names.
-constexpr char kIconResource[] = ":/vardosa.ico";
-constexpr char kPictureResource[] = ":/picture.gif";
 
 // The DPI the window is laid out at: Qt's pixels are 96 to the inch, and
 // the desktop's text is the platform's default font, which a platform theme
@@ -94,7 +91,7 @@ QRect pixelRect(const PixelBox &b)
 
 QWidget *makePicture(const ControlRow &, QWidget &window, int dpi)
 {
-    return new PictureBox(QLatin1String(kPictureResource), dpi, &window);
+    return new PictureBox(art::kPicturePixels, dpi, &window);
 }
 
 QWidget *makeField(const ControlRow &c, QWidget &window, int)
@@ -158,7 +155,7 @@ Form1Widget::Form1Widget(MessageShower showMessage, QWidget *parent)
     else
         resize(size);
     setFont(windowFont(m_dpi));
-    setWindowIcon(QIcon(QLatin1String(kIconResource)));
+    setWindowIcon(QIcon(QPixmap::fromImage(palettedImage(art::kIconPixels))));
     {
         const DefaultFontWhileMaking making(font());
         addControls();

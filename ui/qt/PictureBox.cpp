@@ -1,7 +1,9 @@
 #include "PictureBox.h"
 
 #include "Form1.h"
+#include "PalettedImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QEvent>
@@ -11,21 +13,8 @@
 
 namespace ui::qt {
 
-namespace {
-
-// "picture.gif" as drawn for 150%: "picture@1.5x.gif", Qt's naming.
-QString drawingFor(const QString &file, int percent)
-{
-    if (percent == 100)
-        return file;
-    const qsizetype dot = file.lastIndexOf(u'.');
-    return file.left(dot) + u'@' + QString::number(percent / 100.0) + u'x' + file.mid(dot);
-}
-
-} // namespace
-
-PictureBox::PictureBox(const QString &file, int dpi, QWidget *parent)
-    : QLabel(parent), m_file(file), m_dpi(dpi)
+PictureBox::PictureBox(std::span<const art::PalettedPixels> drawings, int dpi, QWidget *parent)
+    : QLabel(parent), m_drawings(drawings), m_dpi(dpi)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -47,18 +36,15 @@ bool PictureBox::event(QEvent *event)
 
 void PictureBox::showDrawingForRatio()
 {
-    if (m_file.isEmpty())
-        return;
     // The screen's pixel ratio, and the layout's own scale for a larger text.
     const double scale = devicePixelRatioF() * m_dpi / kBaseDpi;
-    const int percent = pictureScale(scale);
-    QPixmap picture(drawingFor(m_file, percent));
-    if (picture.isNull()) {
-        qWarning("VARDOSA: the picture %s cannot be decoded; is Qt's image-format plugin for "
-                 "it installed?",
-                 qPrintable(drawingFor(m_file, percent)));
+    if (scale == m_shownScale)
         return;
-    }
+    const int percent = pictureScale(scale);
+    const auto drawing = std::ranges::find(m_drawings, percent, &art::PalettedPixels::percent);
+    if (drawing == m_drawings.end())
+        return;
+    QPixmap picture = QPixmap::fromImage(palettedImage(*drawing));
     // A drawing made for another scale is shrunk to this one, smoothly.
     const QSize natural = picture.size() * 100 / percent;
     const QSize shown(int(std::lround(natural.width() * scale)),
@@ -67,6 +53,7 @@ void PictureBox::showDrawingForRatio()
         picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(devicePixelRatioF());
     setPixmap(picture);
+    m_shownScale = scale;
 }
 
 } // namespace ui::qt

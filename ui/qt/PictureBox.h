@@ -2,8 +2,11 @@
 // clipped to the box, in the drawing made for the screen's pixel ratio.
 #pragma once
 
+#include "pixels.h"
+
 #include <QLabel>
-#include <QString>
+
+#include <span>
 
 namespace ui::qt {
 
@@ -12,9 +15,9 @@ class PictureBox : public QLabel
     Q_OBJECT
 
 public:
-    // `file` is the picture as drawn for 100%, a Qt resource, shown in a
-    // window laid out at `dpi` (layoutDpi).
-    PictureBox(const QString &file, int dpi, QWidget *parent);
+    // `drawings` are the picture as drawn for each scale (pictureScale's
+    // steps), shown in a window laid out at `dpi` (layoutDpi).
+    PictureBox(std::span<const art::PalettedPixels> drawings, int dpi, QWidget *parent);
 
 protected:
     bool event(QEvent *event) override;
@@ -22,8 +25,9 @@ protected:
 private:
     void showDrawingForRatio();
 
-    QString m_file;
+    std::span<const art::PalettedPixels> m_drawings;
     int m_dpi;
+    double m_shownScale = 0; // of the drawing shown, 0 before the first
     bool m_followsScreen = false;
 };
 
