@@ -1,6 +1,7 @@
 // Form1 in Win32: standard EDIT, STATIC and BUTTON children with the dialog
-// IDs of resource.h at the table's rectangles, the rules and the picture
-// painted by the window, and the result display drawn with its fitted font.
+// IDs of resource.h at the table's rectangles, the rules painted by the
+// window, and the picture and the result display, owner-drawn STATICs that
+// PictureBox and ResultDisplay paint when the window is asked to draw them.
 // The dialog manager (DefDlgProcW, IsDialogMessageW) does the keyboard; the
 // window answers only its own controls' commands, never IDOK or IDCANCEL.
 #include "Form1Dialog.h"
@@ -11,8 +12,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cmath>
 #include <system_error>
 #include <utility>
 
@@ -39,12 +38,6 @@ int dialogId(ControlId id) { return IDC_PICTURE + int(id); }
 
 constexpr UINT_PTR kPictureSubclass = 1;
 
-// Verdana, the result's font, comes with every Windows.
-Font resultFont(double points, UINT dpi)
-{
-    return makeFont(wide(form1Description().resultFont.family), points, dpi);
-}
-
 // The standard class and styles of a control, by ControlKind.
 //
 // Every control is a group of its own (WS_GROUP). The dialog manager's
@@ -59,8 +52,8 @@ struct ChildClass
     DWORD style, exStyle;
 };
 constexpr ChildClass kChildClasses[] = {
-    // PictureBox: drawn from the decoded picture, see drawPicture.
-    {L"STATIC", WS_GROUP | SS_OWNERDRAW, 0},
+    // PictureBox: drawn from the decoded picture, see PictureBox.
+    {L"STATIC", WS_GROUP | PictureBox::kStyle, 0},
     // TextField.
     {L"EDIT", WS_GROUP | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
     // Label: SS_LEFT wraps at spaces; the captions hold no mnemonics, so an
@@ -70,11 +63,8 @@ constexpr ChildClass kChildClasses[] = {
     // it there and nowhere else; BS_NOTIFY tells of the focus (onCommand).
     {L"BUTTON", WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
 };
-// The result display draws itself for its inset and fitted font, yet keeps
-// its text as a STATIC's window text, which is what screen readers read;
-// SS_NOTIFY lets it see the right click of its menu (a STATIC takes no focus
-// even so).
-constexpr ChildClass kResultDisplay = {L"STATIC", WS_GROUP | SS_OWNERDRAW | SS_NOTIFY, 0};
+// The result display: see ResultDisplay.
+constexpr ChildClass kResultDisplay = {L"STATIC", WS_GROUP | ResultDisplay::kStyle, 0};
 
 const ChildClass &childClass(const ControlRow &c)
 {
@@ -167,7 +157,6 @@ void Form1Dialog::build()
     // Made at their places in their fonts, while the window is hidden: no
     // layout pass after them.
     createControls();
-    fitResultFont();
     // As a dialog's first focus: the dialog manager then also makes a push
     // button the default, and keeps this control when the window is
     // activated.
@@ -202,18 +191,10 @@ std::u16string Form1Dialog::readText(ControlId field)
 
 void Form1Dialog::setText(ControlId label, std::u16string_view text)
 {
-    auto fail = [label](DWORD code) {
-        return controlAccessFailure(int(code), label, CalcFailure::Operation::SetText);
-    };
-    HWND window = control(label);
-    const std::wstring terminated(wide(text));
-    SetLastError(0);
-    if (!SetWindowTextW(window, terminated.c_str()))
-        throw fail(GetLastError() ? GetLastError() : DWORD(ERROR_INVALID_WINDOW_HANDLE));
-    if (label == ControlId::Result) {
-        fitResultFont();
-        InvalidateRect(window, nullptr, TRUE);
-    }
+    const DWORD error =
+        label == ControlId::Result ? m_result.setResult(text) : setWindowText(control(label), text);
+    if (error != ERROR_SUCCESS)
+        throw controlAccessFailure(int(error), label, CalcFailure::Operation::SetText);
 }
 
 void Form1Dialog::showMessage(std::u16string_view title, std::u16string_view text)
@@ -290,17 +271,20 @@ HWND Form1Dialog::createControl(const ControlRow &row)
     // An owner-drawn STATIC shows no text: the picture's is its name, which
     // screen readers read.
     const bool picture = row.kind == ControlKind::PictureBox;
-    const std::wstring text(wide(picture ? form1Description().pictureName : row.text));
+    const std::u16string_view text = picture ? form1Description().pictureName : row.text;
     const RECT r = placedRect(row);
-    HWND window =
-        CreateWindowExW(kind.exStyle, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style,
-                        r.left, r.top, width(r), height(r), m_window,
-                        reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))), m_module, nullptr);
+    const std::wstring terminated(wide(text));
+    HWND window = CreateWindowExW(
+        kind.exStyle, kind.name, terminated.c_str(), WS_CHILD | WS_VISIBLE | kind.style, r.left,
+        r.top, width(r), height(r), m_window, reinterpret_cast<HMENU>(INT_PTR(dialogId(row.id))),
+        m_module, nullptr);
     if (!window)
         throwLastError("CreateWindowExW");
-    // The result display's font is fitted to its text (fitResultFont).
+    // The result display fits its own font to its text.
     if (row.id != ControlId::Result)
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), FALSE);
+    else if (!m_result.attach(window, text, m_layoutDpi))
+        throwLastError("SetWindowSubclass");
     if (row.kind == ControlKind::TextField) {
         // 0: as long as the control allows.
         SendMessageW(window, EM_SETLIMITTEXT, WPARAM(form1Description().fieldMaxLength.value_or(0)),
@@ -335,7 +319,7 @@ void Form1Dialog::layOut()
         SetWindowPos(window, nullptr, r.left, r.top, width(r), height(r),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.id == ControlId::Result)
-            fitResultFont();
+            m_result.layOut(m_layoutDpi);
         else
             SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont.get()), TRUE);
     }
@@ -376,23 +360,6 @@ void Form1Dialog::onWindowPosChanging(WINDOWPOS &position) const
     const SIZE size = windowSize();
     position.cx = size.cx;
     position.cy = size.cy;
-}
-
-void Form1Dialog::fitResultFont()
-{
-    HWND display = control(ControlId::Result);
-    const std::wstring text = windowText(display);
-    const ResultLayout layout = resultLayout(
-        utf16(text), int(m_layoutDpi),
-        [this](std::u16string_view t, double pt) {
-            return textWidth(resultFont(pt, m_layoutDpi).get(), wide(t));
-        },
-        [this](double pt) { return lineHeight(resultFont(pt, m_layoutDpi).get()); });
-    Font font = resultFont(layout.points, m_layoutDpi);
-    m_resultLayout = layout;
-    // The control learns of the new font before the old one is deleted.
-    SendMessageW(display, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-    m_resultFont = std::move(font);
 }
 
 void Form1Dialog::setIcons()
@@ -542,10 +509,7 @@ void Form1Dialog::onContextMenu(HWND target, LPARAM lParam)
         return;
     if (target != display && keyboardMenuOwner(focusedControl()) != ControlId::Result)
         return;
-    const std::wstring text = windowText(display);
-    showCopyMenu(m_window, contextMenuPoint(display, lParam),
-                 std::wstring(wide(form1Description().copyItem)), text, canCopy(utf16(text)),
-                 keyboard);
+    m_result.openMenu(m_window, lParam);
 }
 
 std::optional<ControlId> Form1Dialog::focusedControl() const
@@ -574,44 +538,13 @@ LRESULT Form1Dialog::onDrawItem(const DRAWITEMSTRUCT &item)
 {
     switch (item.CtlID) {
     case IDC_PICTURE:
-        drawPicture(item);
+        m_picture.draw(item);
         return TRUE;
     case IDC_RESULT:
-        drawResult(item);
+        m_result.draw(item);
         return TRUE;
     }
     return FALSE;
-}
-
-void Form1Dialog::drawPicture(const DRAWITEMSTRUCT &item)
-{
-    // The box shows the window's background where the picture is transparent
-    // or does not reach; the picture, at its natural size from the top-left
-    // corner, is clipped to the box.
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    const int saved = SaveDC(item.hDC);
-    IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right,
-                      item.rcItem.bottom);
-    m_picture.draw(item.hDC, item.rcItem.left, item.rcItem.top, m_layoutDpi);
-    RestoreDC(item.hDC, saved);
-}
-
-void Form1Dialog::drawResult(const DRAWITEMSTRUCT &item)
-{
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
-    const std::wstring text = windowText(item.hwndItem);
-    RECT r = item.rcItem;
-    r.left += m_resultLayout.left;
-    r.top += m_resultLayout.top;
-    r.right -= m_resultLayout.right;
-    r.bottom -= m_resultLayout.bottom;
-    const int saved = SaveDC(item.hDC);
-    SelectObject(item.hDC, m_resultFont.get());
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextW(item.hDC, text.c_str(), int(text.size()), &r,
-              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    RestoreDC(item.hDC, saved);
 }
 
 void Form1Dialog::prepareLayout()
@@ -620,7 +553,7 @@ void Form1Dialog::prepareLayout()
     // The desktop's text size is its message font's, read at the window's DPI.
     const std::optional<int> textPixels = messageFontPixels(m_dpi);
     m_layoutDpi = textPixels ? UINT(layoutDpiForPixels(int(m_dpi), *textPixels)) : m_dpi;
-    m_picture = loadPicture(m_module, m_layoutDpi);
+    m_picture.load(m_module, m_layoutDpi);
 }
 
 void Form1Dialog::relayOut()

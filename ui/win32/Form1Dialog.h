@@ -7,8 +7,9 @@
 #include "Annotations.h"
 #include "FailureText.h"
 #include "Form1.h"
-#include "Picture.h"
 #include "Gdi.h"
+#include "PictureBox.h"
+#include "ResultDisplay.h"
 
 #include <array>
 #include <functional>
@@ -73,7 +74,6 @@ private:
     void layOut();
     SIZE windowSize() const; // with its frame, for the table's client area
     void fitClientArea();
-    void fitResultFont();
     void setIcons();
     void annotate();
 
@@ -88,9 +88,6 @@ private:
     void onGetMinMaxInfo(MINMAXINFO &info) const;
     void onWindowPosChanging(WINDOWPOS &position) const;
 
-    void drawPicture(const DRAWITEMSTRUCT &item);
-    void drawResult(const DRAWITEMSTRUCT &item);
-
     MessageShower m_show;
     HINSTANCE m_module = nullptr;
     HWND m_window = nullptr;
@@ -101,9 +98,8 @@ private:
     UINT m_dpi = kBaseDpi, m_layoutDpi = kBaseDpi;
     std::array<HWND, kControlCount> m_controls = {};
     Font m_dialogFont;
-    Font m_resultFont;
-    ResultLayout m_resultLayout{}; // of the text the display shows
-    Picture m_picture;
+    ResultDisplay m_result;
+    PictureBox m_picture;
     Icon m_bigIcon, m_smallIcon;
     Annotations m_annotations;
     bool m_annotated = false;

@@ -18,12 +18,15 @@ inline std::u16string_view utf16(std::wstring_view text)
 {
     return {reinterpret_cast<const char16_t *>(text.data()), text.size()};
 }
-// A window's whole text.
-inline std::wstring windowText(HWND window)
+// Sets a window's whole text: ERROR_SUCCESS, or the system's error code
+// (ERROR_INVALID_WINDOW_HANDLE when it gives none).
+inline DWORD setWindowText(HWND window, std::u16string_view text)
 {
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-    return text;
+    const std::wstring terminated(wide(text));
+    SetLastError(0);
+    if (SetWindowTextW(window, terminated.c_str()))
+        return ERROR_SUCCESS;
+    return GetLastError() ? GetLastError() : DWORD(ERROR_INVALID_WINDOW_HANDLE);
 }
 
 } // namespace ui::win32
