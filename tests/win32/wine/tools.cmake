@@ -17,7 +17,13 @@ get_filename_component(wine_dir ${VARDOSA_WINE64} DIRECTORY)
 find_program(VARDOSA_WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} NO_DEFAULT_PATH
              REQUIRED)
 # The X server of each session (xvfb), and Python for relay.py (python3).
+# Debian's Python, which the test command installs, before any other on the
+# PATH (a pyenv shim, say, takes 0.1 s to start one, and the tests start
+# relay.py some 230 times); -DPython3_EXECUTABLE=... names another.
 find_program(VARDOSA_XVFB Xvfb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+if(NOT DEFINED Python3_ROOT_DIR)
+    set(Python3_ROOT_DIR /usr)
+endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 # Wine's own fonts (fonts-wine), which Debian's Wine looks for in the prefix
 # alone: prefix.sh copies them there.
@@ -34,5 +40,5 @@ set(VARDOSA_WINE_TOOLS
     WINE_FONTS=${VARDOSA_WINE_FONTS}
     WINE_LOCALES=${VARDOSA_LOCALES})
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env ${VARDOSA_WINE_TOOLS}
+    env ${VARDOSA_WINE_TOOLS}
     bash ${CMAKE_CURRENT_LIST_DIR}/run.sh ${CMAKE_BINARY_DIR}/wineprefix)
