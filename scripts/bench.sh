@@ -52,17 +52,18 @@ cmake --build --preset windows -j"$(nproc)" --target VARDOSA win32_floor >/dev/n
 exe=build-windows/ui/VARDOSA.exe
 echo "VARDOSA.exe: $(stat -c %s "$exe") bytes"
 prefix=build-windows/bench-prefix
+# Wine and the rest, as the tests' configure of build-windows found them.
+. tests/win32/wine/common.sh && wine_tools_of build-windows
 bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
 # One wineserver for the whole run, in a session of its own: each start is
 # then a program's start, not a server's, and ending a program leaves it be.
-(. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" &&
-    setsid "$WINESERVER" -p)
+(wine_env "$prefix" && setsid "$WINESERVER" -p)
 # Each program is started as a user's shell starts it, wine64 and the exe
 # with the prefix's environment set beforehand: no script around it, whose
 # own start would dilute the difference between the two.
 (
-    . tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix"
+    wine_env "$prefix"
     HOME=$home /usr/bin/python3 bench/startup.py "$rounds" "VARDOSA=$WINE64 $exe" \
         "floor=$WINE64 build-windows/bench/win32_floor.exe"
 )
-(. tests/win32/wine/common.sh && wine_find_tools && wine_env "$prefix" && "$WINESERVER" -k) || true
+(wine_env "$prefix" && "$WINESERVER" -k) || true

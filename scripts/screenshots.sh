@@ -10,10 +10,12 @@ for built in build/ui/vardosa build-windows/ui/VARDOSA.exe build-windows/winepre
     [ -e "$built" ] || { echo "$built is not built: run scripts/test.sh first" >&2; exit 1; }
 done
 python3 tests/screenshot_test.py qt build/ui/vardosa docs/screenshots build/tests/screenshots \
-    --update --locales build/tests/orca-locales
+    --update --locales build/tests/locales
 # VARDOSA.exe in an Italian Wine session of its own, as its test runs it.
 prefix=build-windows/wineprefix-look
 session=tests/win32/wine/session.sh
+# Wine and the rest, as the tests' configure of build-windows found them.
+. tests/win32/wine/common.sh && wine_tools_of build-windows
 LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 bash "$session" start "$prefix" build-windows/wineprefix.template
 trap 'bash "$session" stop "$prefix"' EXIT
 python3 tests/screenshot_test.py win32 "$prefix" build-windows/ui/VARDOSA.exe docs/screenshots \

@@ -83,17 +83,17 @@ varied=(env HOME="$work/home" TZ=GMT-14 LOCPATH="$work/locale" LANG=fr_CH.UTF-8
 echo "the second builds in $second_src, umask $second_umask, TZ=GMT-14, LANG=fr_CH.UTF-8," \
      "400 days on, $second_jobs jobs each"
 
-# The second builds side by side, then packed as the first; meanwhile the
-# first are packed.
-second() { # FOLDER CONFIGURE-ARGS...
-    "${as_other[@]}" "${varied[@]}" bash -c 'umask "$1" && src=$2 build=$2/$3 jobs=$4 && shift 4 &&
-        cmake -S "$src" -B "$build" -G Ninja -DBUILD_TESTING=OFF "$@" &&
-        cmake --build "$build" --target VARDOSA -j"$jobs"' \
-        bash "$second_umask" "$second_src" "$1" "$second_jobs" "${@:2}"
+# The second builds side by side, each by the preset of CMakePresets.json
+# that built the first (default: build/, windows: build-windows/), without
+# the tests, then packed as the first; meanwhile the first are packed.
+second() { # PRESET
+    "${as_other[@]}" "${varied[@]}" bash -c 'umask "$1" && cd "$2" &&
+        cmake --preset "$3" -DBUILD_TESTING=OFF &&
+        cmake --build --preset "$3" --target VARDOSA -j"$4"' \
+        bash "$second_umask" "$second_src" "$1" "$second_jobs"
 }
-run second-linux second build
-run second-windows second build-windows --toolchain "$second_src/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release
+run second-linux second default
+run second-windows second windows
 run first-dist bash "$src/scripts/dist.sh" --pack "$first_linux" "$first_windows" "$work/first"
 run epoch env SOURCE_DATE_EPOCH=1000000000 \
     cpack --config "$first_linux/CPackConfig.cmake" -G DEB -B "$work/epoch"
@@ -105,12 +105,20 @@ run second-dist "${as_other[@]}" "${varied[@]}" bash -c 'umask "$1" &&
     bash "$second_umask" "$second_src" "$work"
 wait_all || fail "packing the second builds failed"
 
-# Each download and its twin.
+# Each download and its twin, named as CPack names the packages: the
+# version and the names as the first builds' configure set them.
 first=$work/first
 second=$work/second/dist
-version=1.00
-downloads=(vardosa "vardosa_${version}_amd64.deb" VARDOSA.exe "VARDOSA-$version-win64.zip"
-           "VARDOSA-$version-win64.exe" SHA256SUMS "vardosa_$version.buildinfo")
+cpack_value() { sed -n "s/^set($2 \"\(.*\)\")\$/\1/p" "$1/CPackConfig.cmake"; }
+version=$(cpack_value "$first_linux" CPACK_PACKAGE_VERSION)
+deb_name=$(cpack_value "$first_linux" CPACK_PACKAGE_NAME)
+windows_name=$(cpack_value "$first_windows" CPACK_PACKAGE_FILE_NAME)
+[ -n "$version" ] && [ -n "$deb_name" ] && [ -n "$windows_name" ] ||
+    fail "no version or package name in the CPack configuration of $first_linux and $first_windows"
+[ "$(cpack_value "$first_windows" CPACK_PACKAGE_VERSION)" = "$version" ] ||
+    fail "$first_linux and $first_windows are of two versions"
+downloads=(vardosa "${deb_name}_${version}_$(dpkg --print-architecture).deb" VARDOSA.exe
+           "$windows_name.zip" "$windows_name.exe" SHA256SUMS "${deb_name}_$version.buildinfo")
 same=0
 differ=0
 for f in "${downloads[@]}"; do
@@ -126,7 +134,7 @@ for f in "${downloads[@]}"; do
     fi
 done
 [ "$differ" -eq 0 ] || {
-    diff "$first/vardosa_$version.buildinfo" "$second/vardosa_$version.buildinfo" >&2 || true
+    diff "$first/${downloads[6]}" "$second/${downloads[6]}" >&2 || true
     fail "$differ of $((same + differ)) files differ between two builds"
 }
 
@@ -136,7 +144,7 @@ done
 [ "$(sort <(cut -d' ' -f3 "$first/SHA256SUMS"))" = "$(printf '%s\n' "${downloads[@]:0:5}" | sort)" ] ||
     fail "SHA256SUMS does not list the five downloads: $(cut -d' ' -f3 "$first/SHA256SUMS" | tr '\n' ' ')"
 echo "SHA256SUMS lists the five downloads and checks with sha256sum -c"
-buildinfo=$first/vardosa_$version.buildinfo
+buildinfo=$first/${deb_name}_$version.buildinfo
 commit=$(git -c "safe.directory=*" -C "$src" rev-parse HEAD 2>/dev/null) || commit=unknown
 grep -qx "Commit: $commit" "$buildinfo" || fail "the .buildinfo does not name the commit $commit"
 cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
@@ -156,7 +164,7 @@ echo "the .buildinfo names the commit and the package of each of ${#tools[@]} to
 # The times: VARDOSA.exe's PE header (4 bytes 8 after the header's offset at
 # 0x3c) and the files in the package carry the commit's time, whatever the
 # build's; SOURCE_DATE_EPOCH, when set, wins.
-deb=$first/vardosa_${version}_amd64.deb
+deb=$first/${downloads[1]}
 times() { TZ=UTC dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -t --full-time -v | awk '{print $4 "T" $5}' | sort -u; }
 pe_time() {
     local header
@@ -173,7 +181,7 @@ if commit_time=$(git -c "safe.directory=*" -C "$src" log -1 --format=%ct 2>/dev/
 else
     echo "SKIP the commit's time: the source is not a git clone"
 fi
-[ "$(times "$work/epoch/vardosa_${version}_amd64.deb")" = "2001-09-09T01:46:40" ] ||
+[ "$(times "$work/epoch/${downloads[1]}")" = "2001-09-09T01:46:40" ] ||
     fail "cpack does not take the time SOURCE_DATE_EPOCH gives"
 echo "with SOURCE_DATE_EPOCH set, they carry its time"
 echo "$same files built twice, byte for byte the same"

@@ -22,23 +22,38 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$build/compile_commands.json" ] || fail "$build has no compilation database"
-# The program's own sources and the artwork program's; the generated ones
-# (moc, rcc) and the tests' are not read.
-mapfile -t files < <(/usr/bin/python3 - "$build/compile_commands.json" "$src" <<'PY'
-import json, os, sys
-database, src = sys.argv[1:]
-files = set()
-for entry in json.load(open(database)):
-    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    parts = os.path.relpath(path, src).split(os.sep)
-    if parts[0] in ("calc", "ui") or parts[:2] == ["resources", "artwork"]:
-        files.add(path)
-print("\n".join(sorted(files)))
-PY
-)
+# The runner of that same clang-tidy, which LLVM installs beside it (Debian:
+# clang-tidy): it reads the files side by side, one a core, prints each
+# file's findings whole, and ends non-zero if any file has one.
+runner=$(dirname "$(realpath "$checker")")/run-clang-tidy
+[ -x "$runner" ] || fail "no run-clang-tidy beside $checker (Debian package clang-tidy)"
+
+extra=()
+if [ -n "$cross" ]; then
+    while read -r dir; do
+        extra+=("-extra-arg=-isystem$dir")
+    done < <("$cross" -E -x c++ -v - </dev/null 2>&1 |
+             sed -n '/^#include <...> search starts here:/,/^End of search list/s/^ //p' |
+             grep '/c++')
+    [ ${#extra[@]} -gt 0 ] || fail "$cross names no C++ library headers"
+    extra=(-extra-arg=-nostdinc++ "${extra[@]}")
+fi
+
+# The program's own sources and the artwork program's, as the runner's
+# pattern of paths; the generated ones (moc, rcc) and the tests' are not
+# read.
+src_pattern=$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$src")
+status=0
+"$runner" -clang-tidy-binary "$checker" -p "$build" -j "$(nproc)" -quiet "${extra[@]}" \
+    "^$src_pattern/(calc|ui|resources/artwork)/" 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$work/out" ||
+    status=$?
+# The runner prints each command (in colour, which goes) before that file's
+# findings: the files it read are the last words of those lines.
+read_files=$(grep -F -- "$checker " "$work/out" | sed 's/.* //' | sort)
+
 # The arithmetic, the core and a toolkit layer, and in the plain build the
 # artwork program, or the database is not this build's.
-listed=$(printf '%s\n' "${files[@]#"$src"/}")
+listed=$(sed "s|^$src/||" <<<"$read_files")
 parts=('^calc/kgm\.cpp$' '^ui/Form1\.cpp$' '^ui/[^/]+/[^/]+\.cpp$')
 read_here="calc/ and ui/"
 if [ -z "$cross" ]; then
@@ -47,39 +62,12 @@ if [ -z "$cross" ]; then
     read_here="calc/, ui/ and resources/artwork/"
 fi
 for part in "${parts[@]}"; do
-    grep -Eq "$part" <<<"$listed" || fail "no file like $part in $build/compile_commands.json"
+    grep -Eq "$part" <<<"$listed" ||
+        { cat "$work/out" >&2; fail "no file like $part read from $build/compile_commands.json"; }
 done
 
-extra=()
-if [ -n "$cross" ]; then
-    while read -r dir; do
-        extra+=("--extra-arg=-isystem$dir")
-    done < <("$cross" -E -x c++ -v - </dev/null 2>&1 |
-             sed -n '/^#include <...> search starts here:/,/^End of search list/s/^ //p' |
-             grep '/c++')
-    [ ${#extra[@]} -gt 0 ] || fail "$cross names no C++ library headers"
-    extra=(--extra-arg=-nostdinc++ "${extra[@]}")
-fi
-
-# One file each, side by side; each file's report is printed whole.
-side_by_side=$(nproc)
-for i in "${!files[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$side_by_side" ]; do
-        wait -n || true
-    done
-    (status=0
-     "$checker" -p "$build" --quiet "${extra[@]}" "${files[$i]}" >"$work/$i.log" 2>&1 || status=$?
-     echo $status >"$work/$i.status") &
-done
-wait
-
-status=0
-for i in "${!files[@]}"; do
-    if [ "$(cat "$work/$i.status")" != 0 ]; then
-        status=1
-        echo "== ${files[$i]#"$src"/}"
-        grep -v -E '^[0-9]+ warnings( and [0-9]+ errors?)? generated\.$' "$work/$i.log" || true
-    fi
-done
+# The findings, without the commands and clang's counts of them.
+grep -v -F -- "$checker " "$work/out" |
+    grep -v -E '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$' || true
 [ $status -eq 0 ] || fail "findings above"
-echo "${#files[@]} files of $read_here, no finding"
+echo "$(wc -l <<<"$read_files") files of $read_here, no finding"

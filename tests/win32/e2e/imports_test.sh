@@ -2,11 +2,10 @@
 # VARDOSA.exe must start on a bare Windows: it may import only DLLs that every
 # Windows has, never a DLL of the compiler's (libstdc++, libgcc, winpthread)
 # that -static should have linked in.
-#   imports_test.sh VARDOSA.exe [objdump]
+#   imports_test.sh VARDOSA.exe OBJDUMP   (the cross build's objdump)
 set -uo pipefail
-exe=${1:?usage: $0 VARDOSA.exe [objdump]}
-objdump=${2:-$(command -v x86_64-w64-mingw32-objdump || true)}
-[ -n "$objdump" ] || { echo "FAIL x86_64-w64-mingw32-objdump not found (binutils-mingw-w64-x86-64)"; exit 1; }
+exe=${1:?usage: $0 VARDOSA.exe OBJDUMP}
+objdump=${2:?usage: $0 VARDOSA.exe OBJDUMP}
 
 # The system DLLs, and the API sets of the Universal CRT that stand for them;
 # no COM DLL, which would cost the start-up its loading for nothing.

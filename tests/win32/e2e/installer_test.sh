@@ -3,14 +3,18 @@
 # installer run silently, the installed program started and closed, its
 # Start-menu shortcut and uninstall entry, the silent uninstaller leaving
 # nothing behind; and the ZIP holding VARDOSA.exe alone.
-#   installer_test.sh BUILD_DIR WINEPREFIX e2e_driver.exe
-# The packages are made here with cpack, in a temporary folder, from the
-# build as it stands. Needs DISPLAY (the program shows its window).
+#   installer_test.sh BUILD_DIR WINEPREFIX e2e_driver.exe CPACK VERSION
+# The packages are made here with CPACK, in a temporary folder, from the
+# build as it stands; VERSION is the project's as users read it ("1.00").
+# Needs DISPLAY (the program shows its window).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR WINEPREFIX e2e_driver.exe}" && pwd)
-prefix=$(cd "${2:?usage: $0 BUILD_DIR WINEPREFIX e2e_driver.exe}" && pwd)
-driver=${3:?usage: $0 BUILD_DIR WINEPREFIX e2e_driver.exe}
+usage="usage: $0 BUILD_DIR WINEPREFIX e2e_driver.exe CPACK VERSION"
+build=$(cd "${1:?$usage}" && pwd)
+prefix=$(cd "${2:?$usage}" && pwd)
+driver=${3:?$usage}
+cpack=${4:?$usage}
+project_version=${5:?$usage}
 run="$here/../wine/run.sh"
 
 failed=0
@@ -46,7 +50,7 @@ reg_value() { # key value
 reg_key_absent() { ! "$run" "$prefix" reg query "$1" >/dev/null 2>&1; }
 
 cpack_in() { # generator
-    (cd "$work" && cpack -G "$1" -B "$work/$1" --config "$build/CPackConfig.cmake") >"$work/cpack-$1.log" 2>&1
+    (cd "$work" && "$cpack" -G "$1" -B "$work/$1" --config "$build/CPackConfig.cmake") >"$work/cpack-$1.log" 2>&1
 }
 
 # The ZIP: VARDOSA.exe alone at the top, a Windows executable.
@@ -82,8 +86,8 @@ fi
 # into the 32-bit registry view.
 # The installer's own version record: what Explorer's Details show for it.
 resources_test=$(dirname "$driver")/resources_test.exe
-for field in "FileDescription=Installs VARDOSA" ProductName=VARDOSA FileVersion=1.00 \
-             ProductVersion=1.00; do
+for field in "FileDescription=Installs VARDOSA" ProductName=VARDOSA \
+             "FileVersion=$project_version" "ProductVersion=$project_version"; do
     if out=$("$run" "$prefix" "$resources_test" --field "$installer" "${field%%=*}" "${field#*=}" 2>&1); then
         ok "the installer's version record: $(grep '^ok' <<<"$out" | tr -d '\r' | cut -c4-)"
     else
@@ -154,7 +158,7 @@ else
 fi
 
 version=$(reg_value "$uninstall_key" DisplayVersion)
-[ "$version" = 1.00 ] && ok "the uninstall entry has DisplayVersion 1.00" ||
+[ "$version" = "$project_version" ] && ok "the uninstall entry has DisplayVersion $version" ||
     fail "the uninstall entry's DisplayVersion is '$version'"
 name=$(reg_value "$uninstall_key" DisplayName)
 [[ $name == VARDOSA* ]] && ok "the uninstall entry is named $name" ||

@@ -9,10 +9,9 @@
 # once per Wine version and version of this script (wineboot takes some 15 s,
 # a copy under one): so a fresh prefix costs a second, and several prefixes
 # can share one template. What Wine only reads, the copy shares with the
-# template by hard links (see share_template). Besides the prefix,
-# DIR/locale receives the glibc locales that Wine needs to follow LANG;
-# nothing outside DIR and TEMPLATE changes. Safe to run at the same time from
-# several processes.
+# template by hard links (see share_template). Nothing outside DIR and
+# TEMPLATE changes. Safe to run at the same time from several processes.
+# The tools come from the environment (common.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -28,7 +27,7 @@ dir=${1%/}
 template=${2:-$dir.template}
 template=${template%/}
 mkdir -p "$dir"
-wine_find_tools
+wine_tools
 
 if [ $stop -eq 1 ]; then
     (wine_env "$dir" && "$WINESERVER" -k 2>/dev/null) || true
@@ -66,17 +65,16 @@ clear_prefix() {
 # wine_step WHAT ARGS...: the Wine program WHAT in the prefix being made,
 # then waits for its wineserver to end. No window is needed to make a prefix;
 # without a display the tools that want one give up quietly instead of
-# waiting for it. Their output goes to a file, not a pipe, which the servers
-# they start would hold open; on a failure its end is shown.
+# waiting for it. What they print is kept (through relay.py, see common.sh)
+# and shown, its end, on a failure.
 wine_step() {
-    local log=$WINEPREFIX/.step.log
-    if ! env -u DISPLAY -u WAYLAND_DISPLAY "$WINE64" "$@" </dev/null >"$log" 2>&1; then
+    local out
+    if ! out=$(unset DISPLAY WAYLAND_DISPLAY && wine_relay "$@" </dev/null 2>&1); then
         echo "making the Wine prefix $WINEPREFIX: wine64 $* failed; its last words:" >&2
-        tail -n 20 "$log" >&2
+        tail -n 20 <<<"$out" >&2
         exit 1
     fi
     "$WINESERVER" -w
-    rm -f "$log"
 }
 
 make_template() ( # folder
@@ -90,14 +88,7 @@ make_template() ( # folder
     # sizes.
     fonts=$WINEPREFIX/drive_c/windows/Fonts
     mkdir -p "$fonts"
-    shipped=$(dpkg -L fonts-wine 2>/dev/null | grep -iE '\.ttf$' || true)
-    [ -n "$shipped" ] || shipped=$(ls /usr/share/wine/fonts/*.ttf 2>/dev/null || true)
-    if [ -z "$shipped" ]; then
-        echo "warning: no Wine fonts found (Debian package fonts-wine)" >&2
-    else
-        # shellcheck disable=SC2086
-        cp -f $shipped "$fonts/"
-    fi
+    cp -f "$WINE_FONTS"/*.ttf "$fonts/"
 
     # Every Windows has Verdana, the result's font; Wine has not, and its
     # font mapper would pick the nearest face it can find, a lighter one.
@@ -107,20 +98,6 @@ make_template() ( # folder
     # A crash would otherwise open winedbg's dialog and hold the test until
     # its timeout; with the dialog off the backtrace goes to the console.
     wine_step reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-
-    # Wine takes its locale from LC_ALL/LC_MESSAGES/LANG through glibc, which
-    # falls back to C for a locale it has not got compiled: build ours here,
-    # so that LANG=it_IT.UTF-8 works without touching the system's locales.
-    mkdir -p "$LOCPATH"
-    for loc in it_IT en_US C; do
-        [ -d "$LOCPATH/$loc.UTF-8" ] && continue
-        # localedef exits 1 on mere warnings; the folder it writes is what counts.
-        localedef -i "$loc" -f UTF-8 "$LOCPATH/$loc.UTF-8" >/dev/null 2>&1 || true
-        if [ ! -f "$LOCPATH/$loc.UTF-8/LC_NUMERIC" ]; then
-            echo "could not build the locale $loc.UTF-8 (Debian package locales)" >&2
-            exit 1
-        fi
-    done
 
     # Wine puts some of its files in two places (system32 and winsxs, say):
     # one copy on the disk for both, 49 MB less.
@@ -140,18 +117,18 @@ make_template() ( # folder
 # TEMPLATE. The prefix holds no path of its own (drive c: is a relative
 # link), so a copy is a prefix in its own right. Nearly all of it (650 of
 # some 653 MB) is what Wine copied there from its own files, the programs,
-# libraries, drivers, fonts and code pages (read_only), and the compiled
-# locales: no test writes them, and they are hard links to the template's,
-# one copy on the disk for every prefix. The rest, which Wine and the tests
-# write (the registry, the .ini files, the folders the installer adds to),
-# is copied. Where hard links cannot be made, everything is copied.
+# libraries, drivers, fonts and code pages (read_only): no test writes
+# them, and they are hard links to the template's, one copy on the disk for
+# every prefix. The rest, which Wine and the tests write (the registry, the
+# .ini files, the folders the installer adds to), is copied. Where hard
+# links cannot be made, everything is copied.
 share_template() {
     if ! find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -al -t "$2" {} + 2>/dev/null; then
         clear_prefix "$2"
         find "$1" -mindepth 1 -maxdepth 1 ! -name .lock -exec cp -a -t "$2" {} +
         return
     fi
-    find "$2" -type f ! -name .lock ! -path "$2/locale/*" ! "${read_only[@]}" \
+    find "$2" -type f ! -name .lock ! "${read_only[@]}" \
         -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' sh {} +
 }
 

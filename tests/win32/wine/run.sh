@@ -4,7 +4,7 @@
 # The program's exit code is this script's. Any number may run at once under
 # one prefix: they share its wineserver. GUI programs need an X server: the
 # one of the prefix's test session (session.sh) when there is one, else
-# DISPLAY's.
+# DISPLAY's. The tools come from the environment (common.sh).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -12,12 +12,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 PREFIXDIR program.exe [args...]" >&2; exit 2; }
 prefix=$1
 shift
+wine_tools || exit 2
 # Listing a GoogleTest program's tests comes before any test, and so before
 # the session's set-up has made the prefix: make it here then.
 if [ ! -f "$prefix/.vardosa-prefix" ]; then
     bash "$here/prefix.sh" "$prefix" >&2 || exit 2
 fi
-wine_find_tools || exit 2
 wine_env "$prefix" || exit 2
 
 session=$(wine_session_file "$prefix")
@@ -45,10 +45,10 @@ fi
 # buffered), so the programs set their own; stdbuf would not reach it.
 #
 # Output read through a pipe (CTest's, a $(...)'s) goes through
-# relay.py: the reader then sees the end of it when the program ends, not
-# when the last of the Wine processes that inherited the pipe does.
+# relay.py (common.sh): the reader then sees the end of it when the program
+# ends, not when the last of the Wine processes that inherited the pipe does.
 read_through_pipe() { [ -p "/dev/fd/$1" ] || [ -S "/dev/fd/$1" ]; }
-if { read_through_pipe 1 || read_through_pipe 2; } && [ -x /usr/bin/python3 ]; then
-    exec /usr/bin/python3 "$here/relay.py" "$WINE64" "$@"
+if read_through_pipe 1 || read_through_pipe 2; then
+    exec "$PYTHON3" "$here/relay.py" "$WINE64" "$@"
 fi
 exec "$WINE64" "$@"

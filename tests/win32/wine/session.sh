@@ -11,7 +11,8 @@
 # different prefixes are independent and run side by side. run.sh finds the
 # session's display in PREFIXDIR, so a test needs no environment of its own.
 # A session keeps the locale it was started in (LANG, LC_ALL), and run.sh
-# gives it to every program run in the session.
+# gives it to every program run in the session. The tools come from the
+# environment (common.sh).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -32,7 +33,8 @@ stop_session() { # prefix
         xvfb_pid=$(sed -n 's/^XVFB_PID=//p' "$file")
         # Only the X server this session started, not a process that came
         # to have its number since.
-        if [ -n "$xvfb_pid" ] && [ "$(cat "/proc/$xvfb_pid/comm" 2>/dev/null)" = Xvfb ]; then
+        if [ -n "$xvfb_pid" ] &&
+            [ "$(cat "/proc/$xvfb_pid/comm" 2>/dev/null)" = "$(basename "$XVFB" | cut -c1-15)" ]; then
             kill "$xvfb_pid" 2>/dev/null
         fi
         rm -f "$file" "$file.locale"
@@ -41,7 +43,6 @@ stop_session() { # prefix
 
 start_session() { # prefix [template]
     local prefix=$1
-    command -v Xvfb >/dev/null || { echo "Xvfb not found (Debian package xvfb)" >&2; return 2; }
     stop_session "$prefix"
     bash "$here/prefix.sh" --fresh "$@" || return 2
     wine_env "$prefix" || return 2
@@ -55,7 +56,7 @@ start_session() { # prefix [template]
     # clients. 96 DPI, as the window's layout is measured in.
     local display_file=$prefix/.display
     : >"$display_file"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp \
+    setsid "$XVFB" -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp \
         3>"$display_file" </dev/null >/dev/null 2>&1 &
     local xvfb_pid=$!
     local _
@@ -97,7 +98,7 @@ start_session() { # prefix [template]
 }
 
 [ $# -ge 2 ] || usage
-wine_find_tools || exit 2
+wine_tools || exit 2
 case $1 in
 start)
     [ $# -eq 2 ] || [ $# -eq 3 ] || usage
