@@ -70,6 +70,17 @@ def wait_for(condition, timeout=10.0, step=0.05):
         time.sleep(step)
 
 
+def exit_on_signals():
+    """Makes SIGTERM, SIGINT and SIGHUP end this process at once, whatever
+    it is doing (a library's event loop may swallow the exception Python
+    raises for SIGINT): its sessions' reapers end the rest."""
+    def handler(signum, _frame):
+        print(f"FAIL ended by signal {signum}", flush=True)
+        os._exit(128 + signum)
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, handler)
+
+
 def stop_processes(processes, grace=3.0):
     """Ends each process, last started first, with the process group it
     leads: SIGTERM, then SIGKILL for any still running after `grace`
@@ -118,8 +129,8 @@ class DesktopSession:
         if os.environ.get("VARDOSA_LOCALES"):
             self.env["LOCPATH"] = os.path.abspath(os.environ["VARDOSA_LOCALES"])
         self.processes = []
-        # The reaper leads the session's process group and ends it once
-        # this end of its pipe closes, by stop() or by this process's end.
+        # The reaper's process group is the session's: it ends it once this
+        # end of its pipe closes, by stop() or by this process's end.
         read_end, self._reaper_pipe = os.pipe()
         self._reaper = subprocess.Popen(
             [sys.executable, os.path.abspath(__file__), "--reap", self.root], stdin=read_end,
@@ -225,20 +236,20 @@ class DesktopSession:
         return [int(pid) for pid in left]
 
 
-def _members(leader, marker):
-    """The processes, other than `leader`, in its process group or carrying
-    the session's marker (those the buses start in sessions of their own);
+def _members(group, marker):
+    """The processes, other than this one, in the process group `group` or
+    carrying the session's marker (those that start sessions of their own);
     zombies are gone already."""
     found = []
     for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == leader:
+        if not entry.isdigit() or int(entry) == os.getpid():
             continue
         try:
             with open(f"/proc/{entry}/stat", "rb") as f:
                 fields = f.read().rsplit(b")", 1)[1].split()
             if fields[0] == b"Z":
                 continue
-            if int(fields[2]) == leader:
+            if int(fields[2]) == group:
                 found.append(int(entry))
                 continue
             with open(f"/proc/{entry}/environ", "rb") as f:
@@ -260,19 +271,25 @@ def _signal_all(pids, signum):
 def _reap(root):
     """The reaper: waits for its standard input to close, then ends the
     session's processes, SIGTERM, then SIGKILL for those still there after
-    three seconds, and prints the pids of any that outlived both."""
+    three seconds, removes the session's folder, and prints the pids of any
+    process that outlived both. It leaves the test's tree of processes
+    first, in the same process group: ctest ends a test that runs over its
+    time by SIGKILL to every process of that tree, which leaves nothing
+    running but would leave the folder."""
+    if os.fork():
+        os._exit(0)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, signal.SIG_IGN)
     sys.stdin.buffer.read()
-    me, marker = os.getpid(), f"{MARKER}={root}".encode()
-    _signal_all(_members(me, marker), signal.SIGTERM)
-    if not wait_for(lambda: not _members(me, marker), 3):
-        _signal_all(_members(me, marker), signal.SIGKILL)
-        wait_for(lambda: not _members(me, marker), 2)
+    group, marker = os.getpgid(0), f"{MARKER}={root}".encode()
+    _signal_all(_members(group, marker), signal.SIGTERM)
+    if not wait_for(lambda: not _members(group, marker), 3):
+        _signal_all(_members(group, marker), signal.SIGKILL)
+        wait_for(lambda: not _members(group, marker), 2)
     # Its test may have ended before it: the folder is the reaper's to remove then.
     shutil.rmtree(root, ignore_errors=True)
     try:
-        print(" ".join(str(pid) for pid in _members(me, marker)), flush=True)
+        print(" ".join(str(pid) for pid in _members(group, marker)), flush=True)
     except BrokenPipeError:
         pass
     return 0

@@ -14,7 +14,7 @@ import sys
 import time
 
 import form1_expected as expected
-from desktop_session import DesktopSession, tool, wait_for
+from desktop_session import DesktopSession, exit_on_signals, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
@@ -431,6 +431,7 @@ def run_larger_text(program_path, runtime):
 def main():
     global pyatspi, GLib, session
     program_path = os.path.abspath(sys.argv[1])
+    exit_on_signals()
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(TIME_LIMIT)
     session = DesktopSession()

@@ -14,14 +14,13 @@ with VARDOSA_LOCALES the folder where the build compiled it_IT.UTF-8.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import threading
 import time
 
 import form1_expected as expected
-from desktop_session import DesktopSession, tool, wait_for
+from desktop_session import DesktopSession, exit_on_signals, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 120  # seconds for the whole test
@@ -356,14 +355,7 @@ def main():
     # The two locales side by side: each session mostly waits for Orca.
     sessions = [Session(program, lang) for lang in LOCALES]
 
-    def interrupted(signum, _frame):
-        # Each session's reaper ends its processes and removes its folder
-        # as this process ends.
-        print(f"FAIL interrupted by signal {signum}", flush=True)
-        os._exit(1)
-
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, interrupted)
+    exit_on_signals()
     threads = [threading.Thread(target=run_session, args=(s,), daemon=True) for s in sessions]
     for t in threads:
         t.start()

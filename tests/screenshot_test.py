@@ -24,7 +24,7 @@ import sys
 import time
 
 import form1_expected as expected
-from desktop_session import DesktopSession, stop_processes, tool, wait_for
+from desktop_session import DesktopSession, exit_on_signals, stop_processes, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TITLE = "^" + expected.CAPTION + "$"
@@ -186,6 +186,7 @@ def main(argv):
     if argv[:1] == ["qt"] and len(argv) == 4:
         _, program, references, outdir = argv
         os.makedirs(outdir, exist_ok=True)
+        exit_on_signals()
         ok = qt_scenes(os.path.abspath(program), references, outdir, update)
     elif argv[:1] == ["win32"] and len(argv) == 5:
         _, prefix, program, references, outdir = argv
