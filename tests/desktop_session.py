@@ -51,6 +51,7 @@ DEFAULT_TOOLS = {
     "convert": "convert",
     "desktop_file_validate": "desktop-file-validate",
     "appstreamcli": "appstreamcli",
+    "cmake": "cmake",
 }
 MARKER = "VARDOSA_SESSION"  # every process of a session carries it
 

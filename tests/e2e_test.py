@@ -172,10 +172,12 @@ def check_layout(s):
     geometry = xdotool("getwindowgeometry", s.window_id)
     check("Geometry: %dx%d" % expected.CLIENT in geometry, "the client area is %d x %d"
           % expected.CLIENT)
-    for role, node in (("VelocityField", s.velocity), ("WeightField", s.weight),
-                       ("ResultDisplay", s.result), ("Button", s.button)):
+    for what, node, role in (("the velocity field", s.velocity, "VelocityField"),
+                             ("the weight field", s.weight, "WeightField"),
+                             ("the result", s.result, "ResultDisplay"),
+                             (BUTTON, s.button, "Button")):
         box = expected.CONTROLS[role]["box"]
-        check(extents(node) == box, f"{role} is at %d,%d %dx%d" % box)
+        check(extents(node) == box, f"{what} is at %d,%d %dx%d" % box)
     check(s.button.name == BUTTON, f"the button is {BUTTON}")
 
 

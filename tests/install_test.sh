@@ -26,7 +26,7 @@ tree() { (cd "$1" && find . -printf '%p %M\n' | LC_ALL=C sort); }
 before=$(tree "$prefix")
 # Under a umask that lets the group write, as Ubuntu's does: what the install
 # makes is 0755 and 0644 all the same.
-(umask 002 && cmake --install "$build" --prefix "$prefix" --strip) >/dev/null
+(umask 002 && "$VARDOSA_TOOL_cmake" --install "$build" --prefix "$prefix" --strip) >/dev/null
 made=$(LC_ALL=C comm -13 <(echo "$before") <(tree "$prefix"))
 modes=$(awk '{print $NF}' <<<"$made" | sort | uniq -c)
 echo "what the install made: $(tr -s ' \n' ' ' <<<"$modes")"
@@ -79,8 +79,8 @@ echo "installed, validated, started and closed cleanly"
 # which rewrites the build folder's install_manifest.txt as cpack does, the
 # script the install left removes every file and folder it made, and nothing
 # else.
-cmake --install "$build" --prefix "$prefix" >/dev/null
-cmake --install "$build" --prefix "$work/other" >/dev/null
+"$VARDOSA_TOOL_cmake" --install "$build" --prefix "$prefix" >/dev/null
+"$VARDOSA_TOOL_cmake" --install "$build" --prefix "$work/other" >/dev/null
 removal=$prefix/share/vardosa/uninstall.sh
 [ -f "$removal" ] || fail "the install left no share/vardosa/uninstall.sh"
 sh "$removal" || fail "sh share/vardosa/uninstall.sh ended with $?"
