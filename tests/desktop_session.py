@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The private desktop session a test runs the program in: an X server
 (Xvfb), the D-Bus session bus with the accessibility bus up to its
 registry, and the Italian locale the build compiled, with every process of

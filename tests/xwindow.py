@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Finds and closes top-level X windows by name, as a window manager would.
 
   xwindow.py wait NAME SECONDS   wait until a window NAME is mapped
