@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Reads Google Benchmark's JSON (standard input; medians of repetitions) and
 prints each of our operations beside its standard-library floor, as a ratio."""
 import json

@@ -1,8 +1,8 @@
-#!/usr/bin/python3
 """Start-up benchmark: time from exec to the window's map and to its paints,
 and the CPU time and memory a second after the window shows, for VARDOSA,
 the toolkit's floors and the peer calculators that are installed,
-interleaved run by run (in a rotated order) on one private Xvfb. Ratios are
+interleaved run by run (in a rotated order) on one X server, DISPLAY's: a
+private one, as scripts/bench.sh starts it (tests/desktop_session.py). Ratios are
 medians of the per-round ratios, and the per-round ratios of the first and
 final paint are listed too. Each command is started as a shell starts it,
 with the environment the bench is given and nothing around it.
@@ -22,7 +22,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 from Xlib import X, display
@@ -30,15 +29,6 @@ from Xlib.ext import damage
 
 QUIET = 0.5   # seconds without drawing that end a start
 LIMIT = 10.0  # seconds a start may take at most
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                             "-screen", "0", "800x600x24"], pass_fds=(write_end,),
-                            stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    return xvfb, ":" + os.read(read_end, 64).decode().strip()
 
 
 def cpu_ms(pid):
@@ -108,25 +98,18 @@ def one_start(d, command, env):
 def main():
     rounds = int(sys.argv[1])
     programs = [arg.split("=", 1) for arg in sys.argv[2:]]
-    xvfb, name = start_xvfb()
-    runtime = tempfile.mkdtemp()
-    env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
-    try:
-        d = display.Display(name)
-        d.damage_query_version()
-        results = {label: [] for label, _ in programs}
-        for label, command in programs:  # one warm-up start each: warm cache
-            one_start(d, command.split(), env)
-        for r in range(rounds):
-            # Each round in a rotated order, so that no program always follows
-            # the same one (whose exit the X server may still be tidying up).
-            shift = r % len(programs)
-            for label, command in programs[shift:] + programs[:shift]:
-                results[label].append(one_start(d, command.split(), env))
-    finally:
-        os.killpg(xvfb.pid, signal.SIGTERM)
-        xvfb.wait()
-        subprocess.run(["rm", "-rf", runtime])
+    env = dict(os.environ)
+    d = display.Display()
+    d.damage_query_version()
+    results = {label: [] for label, _ in programs}
+    for label, command in programs:  # one warm-up start each: warm cache
+        one_start(d, command.split(), env)
+    for r in range(rounds):
+        # Each round in a rotated order, so that no program always follows
+        # the same one (whose exit the X server may still be tidying up).
+        shift = r % len(programs)
+        for label, command in programs[shift:] + programs[:shift]:
+            results[label].append(one_start(d, command.split(), env))
 
     print(f"{rounds} rounds, interleaved; medians [min, max]; {os.cpu_count()} cores")
     keys = [("map", "ms to map"), ("paint", "ms to first paint"), ("final", "ms to final paint"),

@@ -14,6 +14,17 @@ rounds=${1:-20}
 . scripts/deps.sh
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# startup BUILD [--buses] ARGS...: bench/startup.py ARGS on a private X
+# server, with the session bus and the accessibility bus if --buses
+# (tests/desktop_session.py), under the python3 that BUILD found for it.
+startup() {
+    local python session=()
+    python=$(sed -n 's/^VARDOSA_BENCH_PYTHON:[A-Z]*=//p' "$1/CMakeCache.txt")
+    shift
+    [ "$1" != --buses ] || { session+=(--buses); shift; }
+    HOME=$home "$python" tests/desktop_session.py --x "-screen 0 800x600x24" "${session[@]}" -- \
+        "$python" bench/startup.py "$@"
+}
 
 if [ "$part" != windows ]; then
     ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb python3 python3-xlib dbus \
@@ -29,23 +40,19 @@ if [ "$part" != windows ]; then
     done
     echo "== Start-up: exec to window map and paints, memory 1 s after the map"
     # A desktop session has a session bus and the accessibility bus; so does this run.
-    HOME=$home dbus-run-session -- bash -c '
-        /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
-        sleep 0.5
-        /usr/bin/python3 bench/startup.py "$@"
-        kill $launcher' bash "$rounds" VARDOSA=build-bench/ui/vardosa \
+    startup build-bench --buses "$rounds" VARDOSA=build-bench/ui/vardosa \
         floor=build-bench/bench/startup_floor floor+text=build-bench/bench/startup_floor_text \
         floor+controls=build-bench/bench/startup_floor_controls "${peers[@]}" 2>&1 | grep -v "fd limit"
 
     echo "== One click, beside the standard library (it_IT as the system locale)"
     build-bench/bench/bench_click --benchmark_format=json --benchmark_min_time=0.2 \
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-        /usr/bin/python3 bench/click_ratios.py
+        python3 bench/click_ratios.py
 fi
 [ "$part" != linux ] || exit 0
 
 echo "== VARDOSA.exe under Wine, against a bare Win32 window with the same kinds of controls"
-ensure_packages "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${WINDOWS_PACKAGES[@]}" python3 python3-xlib xvfb
 forget_builds_if_installed build-windows
 cmake --preset windows -DVARDOSA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset windows -j"$(nproc)" --target VARDOSA win32_floor >/dev/null
@@ -63,7 +70,7 @@ bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
 # own start would dilute the difference between the two.
 (
     wine_env "$prefix"
-    HOME=$home /usr/bin/python3 bench/startup.py "$rounds" "VARDOSA=$WINE64 $exe" \
+    startup build-windows "$rounds" "VARDOSA=$WINE64 $exe" \
         "floor=$WINE64 build-windows/bench/win32_floor.exe"
 )
 (wine_env "$prefix" && "$WINESERVER" -k) || true

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 for built in build/ui/vardosa build-windows/ui/VARDOSA.exe build-windows/wineprefix.template; do
     [ -e "$built" ] || { echo "$built is not built: run scripts/test.sh first" >&2; exit 1; }
 done
-python3 tests/screenshot_test.py qt build/ui/vardosa docs/screenshots build/tests/screenshots \
-    --update --locales build/tests/locales
+VARDOSA_LOCALES=build/tests/locales python3 tests/screenshot_test.py qt build/ui/vardosa \
+    docs/screenshots build/tests/screenshots --update
 # VARDOSA.exe in an Italian Wine session of its own, as its test runs it.
 prefix=build-windows/wineprefix-look
 session=tests/win32/wine/session.sh

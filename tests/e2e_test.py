@@ -1,9 +1,9 @@
-#!/usr/bin/python3
 """VARDOSA driven as a person drives it, read as a screen reader reads it.
 
-Starts its own X server (Xvfb), a D-Bus session with the accessibility bus,
-and the built program, in the C and the Italian locale; types and clicks with
-real X input events (xdotool) and reads the window back through AT-SPI.
+Starts a desktop session of its own (desktop_session.py: an X server, the
+session bus and the accessibility bus) and the built program, in the C and
+the Italian locale; types and clicks with real X input events (xdotool) and
+reads the window back through AT-SPI.
 
     e2e_test.py PATH-TO-VARDOSA
 """
@@ -11,37 +11,27 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from waiting import start_x_server, stop_processes, wait_for
+import form1_expected as expected
+from desktop_session import DesktopSession, exit_on_signals, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 240  # seconds for the whole test
 
-VELOCITY_CAPTION = "VELOCITA' DEL PROIETTILE IN MT./SEC."
-WEIGHT_CAPTION = "PESO DEL PROIETTILE IN GRAMMI"
-RESULT_CAPTION = "VARDOSA ESPRESSA IN Kilogrametri"
+APP_NAME = "VARDOSA"  # the program's name on the accessibility bus
+WINDOW_NAME = "^" + expected.CAPTION + "$"
+BUTTON = expected.CONTROLS["Button"]["text"]
 # A field's context menu as Qt's Italian catalogue words it.
 FIELD_MENU = ["Annulla", "Rifai", "Taglia", "Copia", "Incolla", "Elimina", "Seleziona tutto"]
 
-started = []  # every process this test started, each the leader of its own group
+session = None  # the desktop session every process of this test runs in
 failures = []
 pyatspi = None  # imported once the accessibility bus runs: it connects on import
 GLib = None
 # Popup menus as they show. Qt lists no popup among the application's
 # windows: a screen reader learns of one from its "showing" event, as here.
 shown_menus = []
-
-
-def start(argv, **kwargs):
-    process = subprocess.Popen(argv, start_new_session=True, **kwargs)
-    started.append(process)
-    return process
-
-
-def stop_all():
-    stop_processes(started)
 
 
 def on_alarm(*_):
@@ -56,55 +46,19 @@ def check(ok, what):
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+    return subprocess.run([tool("xdotool"), *args], check=True, capture_output=True,
                           text=True).stdout.strip()
 
 
 def windows_named_vardosa():
-    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$"],
+    return subprocess.run([tool("xdotool"), "search", "--onlyvisible", "--name", WINDOW_NAME],
                           capture_output=True, text=True).stdout.split()
-
-
-def start_display(runtime):
-    _, os.environ["DISPLAY"] = start_x_server(
-        lambda argv, **kwargs: start(argv, stderr=subprocess.DEVNULL, **kwargs),
-        "-screen", "0", "640x480x24")
-    os.environ["XDG_RUNTIME_DIR"] = runtime
-
-
-def dbus_call(bus, destination, path, method):
-    return subprocess.run(["dbus-send", bus, f"--dest={destination}", "--print-reply",
-                           "--reply-timeout=2000", path, method],
-                          capture_output=True, text=True)
-
-
-def accessibility_bus():
-    reply = dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-    return reply.stdout.split('"')[1] if reply.returncode == 0 and '"' in reply.stdout else None
-
-
-def start_buses():
-    """The session bus and the accessibility bus, up with its registry, so that
-    neither the program nor this client races the registry's start."""
-    bus = start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-          stderr=subprocess.DEVNULL)
-    a11y_address = wait_for(accessibility_bus, 20, 0.1)
-    if not a11y_address:
-        raise RuntimeError("the accessibility bus did not come up")
-    registry_up = wait_for(lambda: dbus_call(
-        f"--bus={a11y_address}", "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-        "org.freedesktop.DBus.Peer.Ping").returncode == 0, 20, 0.1)
-    if not registry_up:
-        raise RuntimeError("the accessibility registry did not start")
 
 
 def application():
     try:
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "VARDOSA":
+            if app is not None and app.name == APP_NAME:
                 return app
     except Exception:  # noqa: BLE001  the registry answered late: ask again
         pass
@@ -181,12 +135,13 @@ class Session:
         self.frame = app[0]
         nodes = list(descendants(self.frame))
         self.velocity = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
-                             and n.name == VELOCITY_CAPTION)
+                             and n.name == expected.CAPTIONS["VelocityField"])
         self.weight = next(n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT
-                           and n.name == WEIGHT_CAPTION)
+                           and n.name == expected.CAPTIONS["WeightField"])
         self.button = next(n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         # A reader meets the result just after its caption.
-        caption = next(i for i, n in enumerate(nodes) if n.name == RESULT_CAPTION)
+        caption = next(i for i, n in enumerate(nodes)
+                       if n.name == expected.CAPTIONS["ResultDisplay"])
         self.result = nodes[caption + 1]
 
     def click(self, node, button="1"):
@@ -213,22 +168,25 @@ class Session:
 
 
 def check_layout(s):
-    check(s.frame.name == "VARDOSA", "the window's caption is VARDOSA")
+    check(s.frame.name == expected.CAPTION, f"the window's caption is {expected.CAPTION}")
     geometry = xdotool("getwindowgeometry", s.window_id)
-    check("Geometry: 347x216" in geometry, "the client area is 347 x 216")
-    check(extents(s.velocity) == (8, 64, 121, 25), "the velocity field is at 8,64 121x25")
-    check(extents(s.weight) == (8, 104, 121, 25), "the weight field is at 8,104 121x25")
-    check(extents(s.result) == (8, 168, 129, 25), "the result is at 8,168 129x25")
-    check(extents(s.button) == (240, 168, 73, 41) and s.button.name == "CALCOLA",
-          "CALCOLA is at 240,168 73x41")
+    check("Geometry: %dx%d" % expected.CLIENT in geometry, "the client area is %d x %d"
+          % expected.CLIENT)
+    for what, node, role in (("the velocity field", s.velocity, "VelocityField"),
+                             ("the weight field", s.weight, "WeightField"),
+                             ("the result", s.result, "ResultDisplay"),
+                             (BUTTON, s.button, "Button")):
+        box = expected.CONTROLS[role]["box"]
+        check(extents(node) == box, f"{what} is at %d,%d %dx%d" % box)
+    check(s.button.name == BUTTON, f"the button is {BUTTON}")
 
 
 def check_focus_order(s):
-    check(s.has_focus(s.button, 5), "the focus starts on CALCOLA")
+    check(s.has_focus(s.button, 5), "the focus starts on the button")
     order_ok = True
-    for expected in (s.velocity, s.weight, s.button):
+    for node in (s.velocity, s.weight, s.button):
         xdotool("key", "Tab")
-        order_ok &= s.has_focus(expected)
+        order_ok &= s.has_focus(node)
     check(order_ok, "Tab goes velocity, weight, CALCOLA")
 
 
@@ -265,7 +223,7 @@ def check_keys(s, decimal, energy):
               f"{key} on CALCOLA shows {shown} for {velocity} m/s and {weight} g")
 
 
-def check_failure(s, velocity_text, weight_text, headline, what, at_fault):
+def check_failure(s, velocity_text, weight_text, kind, what, at_fault):
     s.enter(s.velocity, velocity_text)
     s.enter(s.weight, weight_text)
     s.click(s.button)
@@ -273,8 +231,9 @@ def check_failure(s, velocity_text, weight_text, headline, what, at_fault):
     if not check(box is not None, f"{what}: a message box appears"):
         return
     texts = " ".join(n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL)
-    check(box.name == "VARDOSA" and headline in texts,
-          f"{what}: titled VARDOSA, says {headline!r}")
+    headline = expected.HEADLINES[kind]
+    check(box.name == expected.CAPTION and headline in texts,
+          f"{what}: titled {expected.CAPTION}, says {headline!r}")
     # A window manager would focus the new box, and the window again after it;
     # there is none here.
     box_id = wait_for(lambda: [w for w in windows_named_vardosa() if w != s.window_id], 5)
@@ -299,28 +258,28 @@ def check_copy(s):
     if not check(menu is not None, "a right click on the result opens its menu"):
         return
     entries = menu_entries(menu)
-    if not check(entries == [("Copia", True)], f"the result's menu is Copia alone: {entries}"):
+    if not check(entries == [(expected.COPY_ITEM, True)],
+                 f"the result's menu is {expected.COPY_ITEM} alone: {entries}"):
         xdotool("key", "Escape")
         return
     copy = next(n for n in menu if n is not None and n.getRole() == pyatspi.ROLE_MENU_ITEM)
     x, y, w, h = extents(copy, pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
-    check(wait_for(lambda: not is_showing(menu), 5), "choosing Copia closes the menu")
-    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                            text=True, timeout=10).stdout
+    check(wait_for(lambda: not is_showing(menu), 5), "choosing the item closes the menu")
+    copied = clipboard_text()
     check(copied == s.energy, f"Copia puts the result on the clipboard ({copied!r})")
     check(not s.result.getState().contains(pyatspi.STATE_FOCUSED)
           and s.has_focus(s.button), "the focus stays on CALCOLA, not on the result")
 
 
 def clipboard_text():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+    return subprocess.run([tool("xclip"), "-o", "-selection", "clipboard"], capture_output=True,
                           text=True, timeout=10).stdout
 
 
 def set_clipboard(text):
-    owner = start(["xclip", "-selection", "clipboard", "-loops", "1"], stdin=subprocess.PIPE,
-                  text=True)
+    owner = session.start([tool("xclip"), "-selection", "clipboard", "-loops", "1"],
+                          stdin=subprocess.PIPE, text=True)
     owner.stdin.write(text)
     owner.stdin.close()
     wait_for(lambda: clipboard_text() == text, 5)
@@ -343,12 +302,12 @@ def check_keyboard_menus(s):
         xdotool("key", key)
         menu = wait_for(delivered_menu, 5)
         entries = menu_entries(menu) if menu is not None else None
-        if not check(entries == [("Copia", True)],
+        if not check(entries == [(expected.COPY_ITEM, True)],
                      f"{key} on CALCOLA opens the result's menu: {entries}"):
             xdotool("key", "Escape")
             continue
-        xdotool("key", "c")
-        check(wait_for(lambda: not is_showing(menu), 5), f"{key}: C chooses Copia")
+        xdotool("key", expected.COPY_KEY)
+        check(wait_for(lambda: not is_showing(menu), 5), f"{key}: its access key chooses it")
         copied = wait_for(lambda: clipboard_text() == s.energy, 5)
         check(copied, f"{key}: Copia puts the result on the clipboard")
         check(s.has_focus(s.button), f"{key}: the focus stays on CALCOLA")
@@ -367,8 +326,8 @@ def check_keyboard_menus(s):
 
 def check_long_paste(s):
     pasted = "7" * 100000
-    clipboard = start(["xclip", "-selection", "clipboard", "-loops", "1"],
-                      stdin=subprocess.PIPE, text=True)
+    clipboard = session.start([tool("xclip"), "-selection", "clipboard", "-loops", "1"],
+                              stdin=subprocess.PIPE, text=True)
     clipboard.stdin.write(pasted)
     clipboard.stdin.close()
     time.sleep(0.3)
@@ -382,8 +341,8 @@ def run_session(program_path, lang, decimal, energy):
     print(f"== LANG={lang}", flush=True)
     env = dict(os.environ, LANG=lang, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     env.pop("LC_ALL", None)
-    program = start([program_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                    text=True)
+    program = session.start([program_path], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
     app = wait_for(application, 20)
     if not check(app is not None, "the program appears on the accessibility bus"):
         return
@@ -402,18 +361,16 @@ def run_session(program_path, lang, decimal, energy):
           f"200 m/s and 0{decimal}5 g show {energy}")
     check_keys(s, decimal, energy)
 
-    check_failure(s, "abc", "1", "Valore non valido", "not a number", s.velocity)
-    check_failure(s, "200", "abc", "Valore non valido", "a weight not a number", s.weight)
-    check_failure(s, "1E39", "1", "Valore fuori intervallo", "a number beyond float range",
-                  s.velocity)
-    check_failure(s, "1E22", "1", "Valore fuori intervallo", "an energy beyond float range",
-                  None)
+    check_failure(s, "abc", "1", "NotANumber", "not a number", s.velocity)
+    check_failure(s, "200", "abc", "NotANumber", "a weight not a number", s.weight)
+    check_failure(s, "1E39", "1", "Overflow", "a number beyond float range", s.velocity)
+    check_failure(s, "1E22", "1", "Overflow", "an energy beyond float range", None)
 
     check_copy(s)
     check_keyboard_menus(s)
     check_long_paste(s)
 
-    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "xwindow.py"), "close", "VARDOSA"],
+    subprocess.run([sys.executable, os.path.join(HERE, "xwindow.py"), "close", expected.CAPTION],
                    check=True)
     try:
         status = program.wait(10)
@@ -444,7 +401,8 @@ def run_larger_text(program_path, runtime):
     env = dict(os.environ, LANG="C", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_QPA_PLATFORMTHEME="qt6ct", XDG_CONFIG_HOME=config)
     env.pop("LC_ALL", None)
-    program = start([program_path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = session.start([program_path], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     app = wait_for(application, 20)
     if not check(app is not None, "the program appears on the accessibility bus"):
         return
@@ -473,29 +431,31 @@ def run_larger_text(program_path, runtime):
 
 
 def main():
-    global pyatspi, GLib
+    global pyatspi, GLib, session
     program_path = os.path.abspath(sys.argv[1])
-    runtime = tempfile.mkdtemp(prefix="vardosa-e2e-")
-    os.chmod(runtime, 0o700)
+    exit_on_signals()
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(TIME_LIMIT)
+    session = DesktopSession()
     try:
-        start_display(runtime)
-        start_buses()
+        session.start_x("-screen", "0", "640x480x24")
+        session.start_buses()
+        os.environ.update(session.env)
         import pyatspi as atspi  # noqa: E402  (needs the buses above)
         from gi.repository import GLib as glib
         pyatspi, GLib = atspi, glib
         pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         run_session(program_path, "C", ".", "1.0193679")
         run_session(program_path, "it_IT.UTF-8", ",", "1,0193679")
-        run_larger_text(program_path, runtime)
+        run_larger_text(program_path, session.root)
     except Exception as error:  # noqa: BLE001  report, then clean up
         failures.append(repr(error))
         print("FAIL", repr(error), flush=True)
     finally:
         signal.alarm(0)
-        stop_all()
-        subprocess.run(["rm", "-rf", runtime])
+        left = session.stop()
+        if left:
+            failures.append(f"processes of the session left running: {left}")
 
     print(f"{'FAILED' if failures else 'passed'}: end-to-end, {len(failures)} failure(s)")
     return 1 if failures else 0

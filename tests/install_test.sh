@@ -5,18 +5,16 @@
 # name its window's class, and closes its window as a window manager does: it
 # must quit with status 0 and print nothing. Then the install's own removal
 # must leave the prefix as it found it, whatever was installed since.
+#   desktop_session.py --x "-screen 0 640x480x24" -- install_test.sh BUILD PYTHON
+# runs it in a desktop session of its own (DISPLAY, XDG_RUNTIME_DIR and the
+# tools' VARDOSA_TOOL_*), as tests/CMakeLists.txt does; PYTHON has python3-xlib.
 set -euo pipefail
 build=$1
+python=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-xvfb=""
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' TERM INT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The prefix has some folders already, as /usr/local has: one empty, one
@@ -28,7 +26,7 @@ tree() { (cd "$1" && find . -printf '%p %M\n' | LC_ALL=C sort); }
 before=$(tree "$prefix")
 # Under a umask that lets the group write, as Ubuntu's does: what the install
 # makes is 0755 and 0644 all the same.
-(umask 002 && cmake --install "$build" --prefix "$prefix" --strip) >/dev/null
+(umask 002 && "$VARDOSA_TOOL_cmake" --install "$build" --prefix "$prefix" --strip) >/dev/null
 made=$(LC_ALL=C comm -13 <(echo "$before") <(tree "$prefix"))
 modes=$(awk '{print $NF}' <<<"$made" | sort | uniq -c)
 echo "what the install made: $(tr -s ' \n' ' ' <<<"$modes")"
@@ -51,36 +49,28 @@ desktop=$prefix/share/applications/$id.desktop
 grep -qx "Exec=vardosa" "$desktop" || fail "the desktop entry does not run vardosa"
 grep -qx "<binary>vardosa</binary>" <(sed 's/^ *//' "$prefix/share/metainfo/$id.metainfo.xml") ||
     fail "the metainfo does not provide the command vardosa"
-desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo"
+"$VARDOSA_TOOL_desktop_file_validate" "$desktop" || fail "desktop entry"
+"$VARDOSA_TOOL_appstreamcli" validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "metainfo"
 grep -q '<release version="1.00"' "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "metainfo has no release 1.00"
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
 "$prefix/bin/vardosa" >"$work/out" 2>&1 &
 app=$!
-/usr/bin/python3 "$here/xwindow.py" wait VARDOSA 20 || fail "the window did not appear"
+"$python" "$here/xwindow.py" wait VARDOSA 20 || fail "the window did not appear"
 # A dock or an app grid ties the window to the desktop entry (its name and
 # icon) by the window's class.
-wm_class=$(/usr/bin/python3 "$here/xwindow.py" class VARDOSA) || fail "no WM_CLASS"
+wm_class=$("$python" "$here/xwindow.py" class VARDOSA) || fail "no WM_CLASS"
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [ "${wm_class#* }" = "$startup_class" ] ||
     fail "the window's class is ${wm_class#* }, the desktop entry's StartupWMClass $startup_class"
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended by itself"
-/usr/bin/python3 "$here/xwindow.py" close VARDOSA
+"$python" "$here/xwindow.py" close VARDOSA
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
 status=0
 wait "$app" || status=$?
-app=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ ! -s "$work/out" ] || { cat "$work/out" >&2; fail "the program printed something"; }
 echo "installed, validated, started and closed cleanly"
@@ -89,8 +79,8 @@ echo "installed, validated, started and closed cleanly"
 # which rewrites the build folder's install_manifest.txt as cpack does, the
 # script the install left removes every file and folder it made, and nothing
 # else.
-cmake --install "$build" --prefix "$prefix" >/dev/null
-cmake --install "$build" --prefix "$work/other" >/dev/null
+"$VARDOSA_TOOL_cmake" --install "$build" --prefix "$prefix" >/dev/null
+"$VARDOSA_TOOL_cmake" --install "$build" --prefix "$work/other" >/dev/null
 removal=$prefix/share/vardosa/uninstall.sh
 [ -f "$removal" ] || fail "the install left no share/vardosa/uninstall.sh"
 sh "$removal" || fail "sh share/vardosa/uninstall.sh ended with $?"

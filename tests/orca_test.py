@@ -1,37 +1,40 @@
-#!/usr/bin/python3
 """VARDOSA heard through Orca, the screen reader, used from the keyboard alone.
 
-For the Italian and the C locale side by side, each in a session of its
-own: an X server (Xvfb), a D-Bus session bus with the accessibility bus, a
-fresh home, Orca with settings of its own, and the built program. Keys are
+For the Italian and the C locale side by side, each in a desktop session of
+its own (desktop_session.py: an X server, the session bus and the
+accessibility bus, the compiled Italian locale), with a fresh home, Orca
+with settings of its own, and the built program. Keys are
 pressed as real X input events (xdotool); what Orca says is read from its
 speech server (orca_speech_file.py), and every step prints it.
 
-    orca_test.py PATH-TO-VARDOSA [LOCALES]
+    orca_test.py PATH-TO-VARDOSA
 
-LOCALES is a folder with it_IT.UTF-8 compiled (localedef); without it the
-test compiles its own.
+with VARDOSA_LOCALES the folder where the build compiled it_IT.UTF-8.
 """
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-from waiting import start_x_server, stop_processes, wait_for
+import form1_expected as expected
+from desktop_session import DesktopSession, exit_on_signals, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME_LIMIT = 120  # seconds for the whole test
 
-VELOCITY_CAPTION = "VELOCITA' DEL PROIETTILE IN MT./SEC."
-WEIGHT_CAPTION = "PESO DEL PROIETTILE IN GRAMMI"
-RESULT_CAPTION = "VARDOSA ESPRESSA IN Kilogrametri"
-UNIT = "Kgm."
-BAD_NUMBER = "Valore non valido: serve un numero."
+VELOCITY_CAPTION = expected.CAPTIONS["VelocityField"]
+WEIGHT_CAPTION = expected.CAPTIONS["WeightField"]
+RESULT_CAPTION = expected.CAPTIONS["ResultDisplay"]
+UNIT = expected.CONTROLS["Unit"]["text"]
+BUTTON = expected.CONTROLS["Button"]["text"]
+COPY_ITEM = expected.COPY_ITEM
+BAD_NUMBER = expected.HEADLINES["NotANumber"]
+# The failure the test makes: "abc" for the velocity.
+BAD_VELOCITY = next(f for f in expected.FAILURES
+                    if f["velocity"] == "abc" and f["kind"] == "NotANumber")
 STOP = None  # in what Orca said: its speech was cut short here
 
 # Per locale: how Orca words the roles, and the numbers typed and shown.
@@ -41,7 +44,6 @@ LOCALES = {
     "C": {"button": "push button", "text": "text", "alert": "alert", "frame": "frame",
           "weight": "0.5", "energy": "1.0193679"},
 }
-COPY_ITEM = "Copia"
 
 # Orca's settings: speech to the file, no braille display or sound device
 # to look for. Everything else is Orca's default: the desktop keyboard
@@ -100,93 +102,43 @@ class Speech:
 
 
 class Session:
-    """A private X server, buses, home and Orca, and the program, in one locale."""
+    """A desktop session, home and Orca, and the program, in one locale."""
 
     def __init__(self, program, lang):
         self.program_path = program
         self.lang = lang
         self.words = LOCALES[lang]
-        self.root = tempfile.mkdtemp(prefix="vardosa-orca-")
-        self.speech = Speech(os.path.join(self.root, "speech"))
-        self.processes = []
         self.began = time.monotonic()
         self.report = []
         self.failures = []
-        home = os.path.join(self.root, "home")
-        runtime = os.path.join(self.root, "runtime")
-        os.makedirs(home, mode=0o700)
-        os.makedirs(runtime, mode=0o700)
-        self.env = {
+        self.desktop = DesktopSession({
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             # Orca turns the desktop's accessibility setting on: in memory,
             # never in a settings database of the machine's user.
             "GSETTINGS_BACKEND": "memory",
             "LANG": lang,
-            # Every process of the session carries it, down to those the
-            # buses start, so that the end of the session can find them all.
-            "VARDOSA_ORCA_SESSION": self.root,
-        }
-        if os.environ.get("LOCPATH"):
-            self.env["LOCPATH"] = os.environ["LOCPATH"]
+        })
+        self.env = self.desktop.env
+        self.root = self.desktop.root
+        home = os.path.join(self.root, "home")
+        os.mkdir(home, 0o700)
+        self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        self.stop = self.desktop.stop  # the pids of any of its processes left running
+        self.speech = Speech(os.path.join(self.root, "speech"))
+        self.start = self.desktop.start
+        self.run = self.desktop.run
+        self.tail = self.desktop.tail
 
-    # -- the processes ---------------------------------------------------
-
-    def start(self, argv, env=None, **kwargs):
-        process = subprocess.Popen(argv, start_new_session=True, env=env or self.env,
-                                   stdin=subprocess.DEVNULL, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def log_file(self, name):
-        return open(os.path.join(self.root, name + ".log"), "w")
-
-    def run(self, *argv):
-        return subprocess.run(argv, capture_output=True, text=True, env=self.env, timeout=30)
-
-    def start_x_server(self):
-        _, self.env["DISPLAY"] = start_x_server(
-            lambda argv, **kwargs: self.start(argv, stderr=self.log_file("x"), **kwargs),
-            "-screen", "0", "640x480x24")
-
-    def dbus_call(self, bus, destination, path, method):
-        return self.run("dbus-send", bus, f"--dest={destination}", "--print-reply",
-                        "--reply-timeout=2000", path, method)
-
-    def accessibility_bus(self):
-        reply = self.dbus_call("--session", "org.a11y.Bus", "/org/a11y/bus",
-                               "org.a11y.Bus.GetAddress")
-        if reply.returncode == 0 and '"' in reply.stdout:
-            return reply.stdout.split('"')[1]
-        return None
-
-    def start_buses(self):
-        """The session bus and the accessibility bus, up with its registry,
-        so that neither Orca nor the program races the registry's start."""
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                          "--print-address=1"], stdout=subprocess.PIPE,
-                         stderr=self.log_file("buses"), text=True)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        # The first call starts the accessibility bus by D-Bus activation,
-        # as in a desktop session.
-        address = wait_for(self.accessibility_bus, 20, 0.1)
-        if not address:
-            raise RuntimeError("the accessibility bus did not come up: " + self.tail("buses"))
-        ping = None
-        for _ in range(100):
-            ping = self.dbus_call(f"--bus={address}", "org.a11y.atspi.Registry",
-                                  "/org/a11y/atspi/accessible/root",
-                                  "org.freedesktop.DBus.Peer.Ping")
-            if ping.returncode == 0:
-                break
-            time.sleep(0.1)
-        else:
-            raise RuntimeError(f"the accessibility registry did not start: {ping.stderr}"
-                               + self.tail("buses"))
+    def start_desktop(self):
+        self.desktop.start_x("-screen", "0", "640x480x24")
+        self.desktop.start_buses()
+        locale = os.path.join(self.env.get("LOCPATH", ""), "it_IT.UTF-8", "LC_MESSAGES",
+                              "SYS_LC_MESSAGES")
+        if not os.path.exists(locale):
+            raise RuntimeError("no compiled it_IT.UTF-8 in VARDOSA_LOCALES (the build compiles"
+                               " it, from Debian's package locales)")
 
     def start_orca(self):
         prefs = os.path.join(self.root, "orca")
@@ -196,9 +148,10 @@ class Session:
         # Orca looks for the speech server's module in its settings folder too.
         shutil.copy(os.path.join(HERE, "orca_speech_file.py"), prefs)
         env = dict(self.env, VARDOSA_ORCA_SPEECH=self.speech.path)
-        orca = self.start(["/usr/bin/python3", os.path.join(HERE, "orca_launch.py"),
-                           "--user-prefs", prefs], env=env,
-                          stdout=subprocess.DEVNULL, stderr=self.log_file("orca"))
+        with self.desktop.log_file("orca") as log:
+            orca = self.start([sys.executable, os.path.join(HERE, "orca_launch.py"),
+                               "--user-prefs", prefs], env=env, stdout=subprocess.DEVNULL,
+                              stderr=log)
         # Orca greets the user once it listens.
         if not wait_for(lambda: spoken(self.speech.read()) or orca.poll() is not None, 30, 0.1) \
                 or orca.poll() is not None:
@@ -208,58 +161,30 @@ class Session:
 
     def start_program(self):
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.program = self.start([self.program_path], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=self.log_file("program"))
+        with self.desktop.log_file("program") as log:
+            self.program = self.start([self.program_path], env=env, stdout=subprocess.DEVNULL,
+                                      stderr=log)
         ids = wait_for(self.windows, 20)
         if not ids:
             raise RuntimeError("the window did not appear")
         self.window_id = ids[0]
 
     def windows(self):
-        return self.run("xdotool", "search", "--onlyvisible", "--name", "^VARDOSA$").stdout.split()
-
-    def tail(self, name):
-        with open(os.path.join(self.root, name + ".log"), errors="replace") as f:
-            return f.read()[-2000:]
-
-    def stop(self):
-        stop_processes(self.processes)
-        # What the buses or Orca started in sessions of their own.
-        for pid in self.strays():
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        ended = wait_for(lambda: not self.strays(), 3)
-        shutil.rmtree(self.root, ignore_errors=True)
-        return [] if ended else self.strays()
-
-    def strays(self):
-        marker = f"VARDOSA_ORCA_SESSION={self.root}".encode()
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as f:
-                    if marker in f.read().split(b"\0"):
-                        found.append(int(entry))
-            except OSError:  # gone, or not ours to read
-                pass
-        return found
+        return self.run(tool("xdotool"), "search", "--onlyvisible", "--name",
+                        "^" + expected.CAPTION + "$").stdout.split()
 
     # -- the user's keys and Orca's words --------------------------------
 
     def empty_clipboard(self):
         # xclip stays behind to own the selection: no pipes for it to hold open.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=self.env,
+        subprocess.run([tool("xclip"), "-selection", "clipboard", "-i", "/dev/null"], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
 
     def keys(self, *keys):
-        self.run("xdotool", "key", "--delay", "50", *keys)
+        self.run(tool("xdotool"), "key", "--delay", "50", *keys)
 
     def type(self, text):
-        self.run("xdotool", "type", "--delay", "50", "--", text)
+        self.run(tool("xdotool"), "type", "--delay", "50", "--", text)
 
     def note(self, step, heard):
         self.report.append(f"  {time.monotonic() - self.began:5.1f} s [{step}] " + " | ".join(
@@ -307,10 +232,10 @@ def check_start(s):
     w = s.words
     heard = s.step("window shown", lambda: (s.start_program(),
                                            # a window manager would focus it
-                                           s.run("xdotool", "windowfocus", "--sync",
+                                           s.run(tool("xdotool"), "windowfocus", "--sync",
                                                  s.window_id)),
-                   says("CALCOLA", w["button"]))
-    s.check(says("CALCOLA", w["button"])(heard),
+                   says(BUTTON, w["button"]))
+    s.check(says(BUTTON, w["button"])(heard),
             f"the window opens on CALCOLA, spoken as a button ({w['button']!r})")
     for caption in (VELOCITY_CAPTION, WEIGHT_CAPTION):
         heard = s.step("Tab", lambda: s.keys("Tab"), says(caption, w["text"]))
@@ -323,7 +248,7 @@ def check_told(s):
     w = s.words
     s.step("200 and " + w["weight"],
            lambda: (s.keys("shift+Tab"), s.type("200"), s.keys("Tab"), s.type(w["weight"]),
-                    s.keys("Tab")), says("CALCOLA", w["button"]))
+                    s.keys("Tab")), says(BUTTON, w["button"]))
     for again in ("", " again"):
         heard = s.step("space" + again, lambda: s.keys("space"), says(w["energy"], UNIT))
         s.check(says(w["energy"], UNIT)(heard),
@@ -337,10 +262,10 @@ def check_menu(s):
         s.empty_clipboard()
         heard = s.step(key, lambda: s.keys(key), says(COPY_ITEM))
         s.check(says(COPY_ITEM)(heard), f"{key} on CALCOLA: {COPY_ITEM!r} is spoken")
-        heard = s.step("Return", lambda: s.keys("Return"), says("CALCOLA", s.words["button"]))
-        copied = s.run("xclip", "-selection", "clipboard", "-o").stdout
+        heard = s.step("Return", lambda: s.keys("Return"), says(BUTTON, s.words["button"]))
+        copied = s.run(tool("xclip"), "-selection", "clipboard", "-o").stdout
         s.check(copied == s.words["energy"], f"and Enter copies the result: {copied!r}")
-        s.check(says("CALCOLA", s.words["button"])(heard),
+        s.check(says(BUTTON, s.words["button"])(heard),
                 "the menu gone, the focus is spoken again: CALCOLA")
 
 
@@ -349,7 +274,7 @@ def check_flat_review(s):
     window, and one line down from there."""
     w = s.words
     current = s.review("KP_Up", timeout=8)
-    s.check(current is not None and "CALCOLA" in current,
+    s.check(current is not None and BUTTON in current,
             f"KP_8 reads the line of CALCOLA, which has the focus: {current!r}")
     below = s.review("KP_Prior")
     s.check(below is None, f"KP_9 finds no line below CALCOLA's: {below!r}")
@@ -387,13 +312,14 @@ def check_flat_review(s):
 
 def check_failure(s):
     w = s.words
-    detail = f"{VELOCITY_CAPTION}: il testo \u201cabc\u201d non \u00e8 un numero."
+    detail = BAD_VELOCITY["description"]
     heard = s.step("velocity abc, CALCOLA",
-                   lambda: (s.keys("shift+Tab", "shift+Tab", "ctrl+a"), s.type("abc"),
+                   lambda: (s.keys("shift+Tab", "shift+Tab", "ctrl+a"),
+                            s.type(BAD_VELOCITY["velocity"]),
                             s.keys("Tab", "Tab", "Return")),
                    says(w["button"], "OK"))
-    s.check(says(w["alert"], "VARDOSA")(heard),
-            f"the box is announced as an alert ({w['alert']!r}) titled VARDOSA")
+    s.check(says(w["alert"], expected.CAPTION)(heard),
+            f"the box is announced as an alert ({w['alert']!r}) titled {expected.CAPTION}")
     message = [i for i, u in enumerate(heard) if u is not STOP and BAD_NUMBER in u]
     s.check(bool(message) and says(detail)(heard[message[0]:]),
             f"the box's message is spoken: {BAD_NUMBER!r} and {detail!r}")
@@ -406,13 +332,10 @@ def check_failure(s):
             "Enter closes the box; the field at fault is spoken by its caption")
 
 
-def run_session(s, locale_built):
+def run_session(s):
     s.report.append(f"== LANG={s.lang}")
     try:
-        s.start_x_server()
-        s.start_buses()
-        if not locale_built():
-            raise RuntimeError("could not build the locale it_IT.UTF-8 (Debian package locales)")
+        s.start_desktop()
         s.start_orca()
         check_start(s)
         check_told(s)
@@ -429,53 +352,20 @@ def run_session(s, locale_built):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    # Orca and the accessibility library word the roles through gettext,
-    # which takes the language only from a compiled locale: the build's,
-    # or else one built beside the sessions while their servers start.
-    if len(sys.argv) > 2:
-        locales, own_locales, localedef = os.path.abspath(sys.argv[2]), None, None
-    else:
-        locales = own_locales = tempfile.mkdtemp(prefix="vardosa-orca-locale-")
-        localedef = subprocess.Popen(["localedef", "-i", "it_IT", "-f", "UTF-8",
-                                      os.path.join(locales, "it_IT.UTF-8")],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.environ["LOCPATH"] = locales
-
-    def locale_built():
-        # localedef exits 1 on mere warnings; the file it writes last is what counts.
-        return (localedef is None or localedef.wait() <= 1) and os.path.exists(
-            os.path.join(locales, "it_IT.UTF-8", "LC_MESSAGES", "SYS_LC_MESSAGES"))
-
     # The two locales side by side: each session mostly waits for Orca.
     sessions = [Session(program, lang) for lang in LOCALES]
 
-    def interrupted(signum, _frame):
-        for s in sessions:
+    exit_on_signals()
+    threads = [threading.Thread(target=run_session, args=(s,), daemon=True) for s in sessions]
+    for t in threads:
+        t.start()
+    deadline = time.monotonic() + TIME_LIMIT
+    for t in threads:
+        t.join(max(0, deadline - time.monotonic()))
+    for s, t in zip(sessions, threads):
+        if t.is_alive():
+            s.check(False, f"the session ran over {TIME_LIMIT} s")
             s.stop()
-        if own_locales:
-            shutil.rmtree(own_locales, ignore_errors=True)
-        print(f"FAIL interrupted by signal {signum}", flush=True)
-        os._exit(1)
-
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, interrupted)
-    try:
-        threads = [threading.Thread(target=run_session, args=(s, locale_built), daemon=True)
-                   for s in sessions]
-        for t in threads:
-            t.start()
-        deadline = time.monotonic() + TIME_LIMIT
-        for t in threads:
-            t.join(max(0, deadline - time.monotonic()))
-        for s, t in zip(sessions, threads):
-            if t.is_alive():
-                s.check(False, f"the session ran over {TIME_LIMIT} s")
-                s.stop()
-    finally:
-        if localedef:
-            localedef.wait()
-        if own_locales:
-            shutil.rmtree(own_locales, ignore_errors=True)
     failures = 0
     for s in sessions:
         print("\n".join(s.report), flush=True)

@@ -1,9 +1,12 @@
-#!/usr/bin/python3
 """The window in pictures: each scene rendered by the built program on a
 private X server and compared, pixel for pixel, with its stored picture.
 
-    screenshot_test.py qt PROGRAM REFERENCES OUTDIR [--update] [--locales DIR]
+    screenshot_test.py qt PROGRAM REFERENCES OUTDIR [--update]
     screenshot_test.py win32 PREFIX PROGRAM.EXE REFERENCES OUTDIR [--update]
+
+The Qt build's scenes each run in a desktop session of their own
+(desktop_session.py), in the Italian locale the build compiled
+(VARDOSA_LOCALES); VARDOSA.exe's in the Wine session at PREFIX.
 
 A scene that differs fails, naming it and the number of pixels that differ,
 and leaves the new picture and a picture of the difference (red where they
@@ -16,16 +19,15 @@ exact only with the fonts the test command installs, so they are made and
 checked on such a machine.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from waiting import start_x_server, stop_processes, wait_for
+import form1_expected as expected
+from desktop_session import DesktopSession, exit_on_signals, stop_processes, tool, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TITLE = "^VARDOSA$"
+TITLE = "^" + expected.CAPTION + "$"
 
 # name, scale, what is typed for the velocity; the failure's box is the
 # scene whose velocity is not a number.
@@ -42,28 +44,20 @@ def run(*argv, env=None, check=True):
 
 
 class Display:
-    """A private X server, or the Wine session's."""
+    """An X server's display: a desktop session's, or the Wine session's."""
 
-    def __init__(self, env, own=True):
+    def __init__(self, env):
         self.env = env
-        self.processes = []
-        if own:
-            process, self.env["DISPLAY"] = start_x_server(
-                lambda argv, **kwargs: subprocess.Popen(
-                    argv, start_new_session=True, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL, **kwargs),
-                "-dpi", "96", "-screen", "0", "1024x768x24")
-            self.processes.append(process)
 
     def xdotool(self, *args, check=True):
-        return run("xdotool", *args, env=self.env, check=check)
+        return run(tool("xdotool"), *args, env=self.env, check=check)
 
     def windows(self):
         return self.xdotool("search", "--onlyvisible", "--name", TITLE, check=False).split()
 
     def capture(self, window):
-        return subprocess.run(["import", "-window", window, "png:-"], env=self.env, check=True,
-                              capture_output=True).stdout
+        return subprocess.run([tool("import"), "-window", window, "png:-"], env=self.env,
+                              check=True, capture_output=True).stdout
 
     def settled(self, window, timeout=10):
         """The window's picture once two captures in a row agree."""
@@ -78,9 +72,10 @@ class Display:
         raise RuntimeError(f"window {window} kept changing for {timeout} s")
 
 
-def play(display, start, velocity):
-    """Starts the program, types the scene's numbers and presses CALCOLA;
-    returns the picture of the window, or of the failure's box."""
+def play(display, start, stop, velocity):
+    """Starts the program, types the scene's numbers and presses the button;
+    returns the picture of the window, or of the failure's box. `stop`
+    ends the program `start` gave."""
     program = start()
     try:
         main = wait_for(display.windows, 30)
@@ -102,7 +97,7 @@ def play(display, start, velocity):
             raise RuntimeError("the failure's box did not appear")
         return display.settled(boxes[0])
     finally:
-        stop_processes([program])
+        stop(program)
 
 
 def compare(name, shot, references, outdir, update):
@@ -113,13 +108,13 @@ def compare(name, shot, references, outdir, update):
     if update:
         # Stripped of the time and tool stamps, so that a picture changes
         # only when the window does.
-        run("convert", new, "-strip", "-define", "png:exclude-chunks=date,time", reference)
+        run(tool("convert"), new, "-strip", "-define", "png:exclude-chunks=date,time", reference)
         print(f"updated {reference}")
         return True
     if not os.path.exists(reference):
         print(f"FAIL {name}: no reference picture {reference}")
         return False
-    result = subprocess.run(["compare", "-metric", "AE", reference, new,
+    result = subprocess.run([tool("compare"), "-metric", "AE", reference, new,
                              os.path.join(outdir, name + ".diff.png")],
                             capture_output=True, text=True)
     differing = result.stderr.strip()
@@ -131,28 +126,25 @@ def compare(name, shot, references, outdir, update):
     return False
 
 
-def qt_scenes(program, references, outdir, update, locales):
+def qt_scenes(program, references, outdir, update):
     ok = True
     for name, scale, velocity in SCENES["qt"]:
-        home = tempfile.mkdtemp(prefix="vardosa-shot-")
         # Nothing of the machine's user: no platform theme, no settings.
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-               "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": home,
-               "LANG": "it_IT.UTF-8", "QT_SCALE_FACTOR": str(scale)}
-        if locales:
-            env["LOCPATH"] = locales
-        display = Display(env)
+        session = DesktopSession({"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                                  "LANG": "it_IT.UTF-8", "QT_SCALE_FACTOR": str(scale)})
+        session.env.update(HOME=session.root,
+                           XDG_CONFIG_HOME=os.path.join(session.root, "config"))
         try:
-            shot = play(display, lambda: subprocess.Popen(
-                [program], env=env, start_new_session=True, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL), velocity)
+            session.start_x("-dpi", "96", "-screen", "0", "1024x768x24")
+            shot = play(Display(session.env), lambda: session.start(
+                [program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
+                lambda _: session.stop(), velocity)
             ok &= compare(name, shot, references, outdir, update)
         except Exception as error:  # noqa: BLE001  a scene that fails to play fails
             print(f"FAIL {name}: {error}")
             ok = False
         finally:
-            stop_processes(display.processes)
-            shutil.rmtree(home, ignore_errors=True)
+            session.stop()
     return ok
 
 
@@ -161,7 +153,7 @@ def win32_scenes(prefix, program, references, outdir, update):
     with open(session) as f:
         values = dict(line.strip().split("=", 1) for line in f if "=" in line)
     env = dict(os.environ, DISPLAY=values["DISPLAY"])
-    display = Display(env, own=False)
+    display = Display(env)
     runner = os.path.join(HERE, "win32", "wine", "run.sh")
     desktop = "HKCU\\Control Panel\\Desktop"
 
@@ -177,7 +169,8 @@ def win32_scenes(prefix, program, references, outdir, update):
             system_dpi(round(96 * scale))
             shot = play(display, lambda: subprocess.Popen(
                 ["bash", runner, prefix, program], env=env, start_new_session=True,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), velocity)
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
+                lambda process: stop_processes([process]), velocity)
             ok &= compare(name, shot, references, outdir, update)
         except Exception as error:  # noqa: BLE001  a scene that fails to play fails
             print(f"FAIL {name}: {error}")
@@ -190,15 +183,11 @@ def win32_scenes(prefix, program, references, outdir, update):
 def main(argv):
     update = "--update" in argv
     argv = [a for a in argv if a != "--update"]
-    locales = None
-    if "--locales" in argv:
-        i = argv.index("--locales")
-        locales = os.path.abspath(argv[i + 1])
-        del argv[i:i + 2]
     if argv[:1] == ["qt"] and len(argv) == 4:
         _, program, references, outdir = argv
         os.makedirs(outdir, exist_ok=True)
-        ok = qt_scenes(os.path.abspath(program), references, outdir, update, locales)
+        exit_on_signals()
+        ok = qt_scenes(os.path.abspath(program), references, outdir, update)
     elif argv[:1] == ["win32"] and len(argv) == 5:
         _, prefix, program, references, outdir = argv
         os.makedirs(outdir, exist_ok=True)

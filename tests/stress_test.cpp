@@ -43,6 +43,14 @@ qint64 threadMilliseconds()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+QString captionOf(const char *control)
+{
+    for (const expected::Captioned &c : expected::kCaptions)
+        if (qstrcmp(c.control, control) == 0)
+            return QString::fromStdU16String(std::u16string(c.caption));
+    return {};
+}
+
 size_t liveHeapBytes()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -95,8 +103,8 @@ void TestStress::megabyteTexts_data()
 
     const QString overflow = QString::fromStdU16String(std::u16string(expected::kOverflow));
     const QString notANumber = QString::fromStdU16String(std::u16string(expected::kNotANumber));
-    const QString velocity = QStringLiteral("VELOCITA' DEL PROIETTILE IN MT./SEC.");
-    const QString weight = QStringLiteral("PESO DEL PROIETTILE IN GRAMMI");
+    const QString velocity = captionOf(expected::kVelocityField);
+    const QString weight = captionOf(expected::kWeightField);
     const qsizetype mega = 1 << 20;
     const QString digits(mega, u'9');
     QTest::newRow("velocity: a megabyte of digits")

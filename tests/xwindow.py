@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Finds and closes top-level X windows by name, as a window manager would.
 
   xwindow.py wait NAME SECONDS   wait until a window NAME is mapped
@@ -38,30 +37,26 @@ def main():
             time.sleep(0.05)
         print(f"no window named {name!r} appeared", file=sys.stderr)
         return 1
+    if command not in ("class", "close"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    window = find(d, name)
+    if not window:
+        print(f"no window named {name!r}", file=sys.stderr)
+        return 1
     if command == "class":
-        window = find(d, name)
-        if not window:
-            print(f"no window named {name!r}", file=sys.stderr)
-            return 1
         print(" ".join(window.get_wm_class() or ()))
         return 0
-    if command == "close":
-        window = find(d, name)
-        if not window:
-            print(f"no window named {name!r}", file=sys.stderr)
-            return 1
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event)
-        # A round trip, not a mere flush: a client that ends straight after
-        # its request may be gone before a busy server has read it, and the
-        # request with it (half the closes were lost on two loaded cores).
-        d.sync()
-        return 0
-    print(__doc__, file=sys.stderr)
-    return 2
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    # A round trip, not a mere flush: a client that ends straight after
+    # its request may be gone before a busy server has read it, and the
+    # request with it (half the closes were lost on two loaded cores).
+    d.sync()
+    return 0
 
 
 sys.exit(main())

@@ -16,15 +16,9 @@ find_program(VARDOSA_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH R
 get_filename_component(wine_dir ${VARDOSA_WINE64} DIRECTORY)
 find_program(VARDOSA_WINESERVER NAMES wineserver64 wineserver PATHS ${wine_dir} NO_DEFAULT_PATH
              REQUIRED)
-# The X server of each session (xvfb), and Python for relay.py (python3).
-# Debian's Python, which the test command installs, before any other on the
-# PATH (a pyenv shim, say, takes 0.1 s to start one, and the tests start
-# relay.py some 230 times); -DPython3_EXECUTABLE=... names another.
+# The X server of each session (xvfb). Python, for relay.py, is the one
+# tests/CMakeLists.txt found (Python3_EXECUTABLE).
 find_program(VARDOSA_XVFB Xvfb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-if(NOT DEFINED Python3_ROOT_DIR)
-    set(Python3_ROOT_DIR /usr)
-endif()
-find_package(Python3 COMPONENTS Interpreter REQUIRED)
 # Wine's own fonts (fonts-wine), which Debian's Wine looks for in the prefix
 # alone: prefix.sh copies them there.
 find_path(VARDOSA_WINE_FONTS tahoma.ttf PATHS /usr/share/wine/fonts NO_DEFAULT_PATH
