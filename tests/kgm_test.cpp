@@ -3,6 +3,7 @@
 // on are the table in calc/energy_test.cpp.)
 #include "floatbits.h"
 #include "kgm.h"
+#include "trycompute.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -13,20 +14,7 @@
 #include <cmath>
 #include <optional>
 
-using calc::CalcFailure;
-
 namespace {
-
-std::optional<float> tryCompute(float velocity, float weight)
-{
-    try {
-        return calc::computeKgm(velocity, weight);
-    } catch (const CalcFailure &failure) {
-        if (failure.kind() != CalcFailure::Kind::Overflow)
-            qFatal("computeKgm failed with another kind than Overflow");
-        return std::nullopt;
-    }
-}
 
 // Rounds `x` in place to its precision with the given exponent range (MPFR's
 // convention: values in [2^(emin-1), 2^emax)), nearest-even, subnormals included.

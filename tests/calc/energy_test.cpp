@@ -2,6 +2,7 @@
 #include "testname.h"
 #include "floatbits.h"
 #include "kgm.h"
+#include "trycompute.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@
 #include <ostream>
 #include <string>
 
-using calc::CalcFailure;
-
 namespace {
-
-// The energy, or nullopt for an Overflow; any other failure is a fault.
-std::optional<float> tryCompute(float velocity, float weight)
-{
-    try {
-        return calc::computeKgm(velocity, weight);
-    } catch (const CalcFailure &failure) {
-        EXPECT_EQ(int(failure.kind()), int(CalcFailure::Kind::Overflow)) << failure.what();
-        return std::nullopt;
-    }
-}
 
 struct EnergyRow
 {
