@@ -91,6 +91,9 @@ stage() {
 # opens the window on a virtual X server, where the window is seen and
 # closed as a window manager closes it, and the program must end with 0.
 # shellcheck disable=SC2016
+# xwindow.py runs under Debian's python3, for which the test packages
+# install Python's X client: the run command may configure its build
+# without the tests, and then no Python is found in it.
 readme_run=(timeout -k 10 600 xvfb-run -a bash -c '
     scripts/run.sh >/dev/null 2>&1 & app=$!
     /usr/bin/python3 tests/xwindow.py wait VARDOSA 240 || { kill $app; exit 1; }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build and checks what it declares and holds.
+# The tools are the ones CMake found (VARDOSA_TOOL_cpack, _lintian,
+# _dpkg_shlibdeps, _file), as tests/CMakeLists.txt gives them.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
+cpack=${VARDOSA_TOOL_cpack:?}
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
 deb=$(ls "$work"/vardosa_1.00_*.deb) || fail "no package"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -49,9 +52,8 @@ odd=$(awk '!(($1 == "drwxr-xr-x" || $1 == "-rw-r--r--" || ($1 == "-rwxr-xr-x" &&
 
 # Debian's own checker: no error and no warning. Its notes (info and
 # pedantic) are shown, not failed on.
-command -v lintian >/dev/null || fail "lintian is missing (as root: apt-get install -y lintian)"
 lintian_status=0
-lintian --fail-on error,warning --info --pedantic "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+"${VARDOSA_TOOL_lintian:?}" --fail-on error,warning --info --pedantic "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
 grep -v "running with root privileges" "$work/lintian" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in the package"
 echo "lintian: no errors, no warnings"
@@ -83,13 +85,14 @@ else
     echo "SKIP the missing-tool cases: no private mount namespace here"
 fi
 if [ ${#private[@]} -gt 0 ]; then
-    for case in "dpkg-shlibdeps dpkg-dev" "file file"; do
-        read -r tool pkg <<<"$case"
-        path=$(realpath "$(command -v "$tool")")
+    for case in "dpkg-shlibdeps dpkg-dev $VARDOSA_TOOL_dpkg_shlibdeps" \
+                "file file $VARDOSA_TOOL_file"; do
+        read -r tool pkg found <<<"$case"
+        path=$(realpath "$found")
         out=$work/no-$tool
         status=0
         "${private[@]}" sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' sh "$path" \
-            cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$work/log" 2>&1 ||
+            "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$work/log" 2>&1 ||
             status=$?
         [ "$status" -ne 0 ] || { cat "$work/log" >&2; fail "cpack succeeded without $tool"; }
         ! ls "$out"/*.deb >/dev/null 2>&1 || fail "a package was made without $tool"
