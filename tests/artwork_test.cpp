@@ -1,5 +1,6 @@
 // The icon and the picture, read byte for byte from the files the build drew,
-// and decoded as the program decodes them: the picture at 96 dpi as it has
+// and decoded by Qt's readers (the window's own pixels are compared with
+// these in form1_test): the picture at 96 dpi as it has
 // always been, and drawn again at 150% and 200% for Qt's device-pixel ratios
 // and for Windows' bitmaps; the desktop icon at each theme size and as an
 // SVG, which GNOME's renderer draws as the program icon looks.
