@@ -234,8 +234,8 @@ class DesktopSession:
     def detach(self, state_file, command=None):
         """Leaves the session running after this process ends: until
         `command`, started in it now with its output in the session's log,
-        ends by itself, or until end(state_file), and with no end at all
-        with neither. `state_file` gets the session's DISPLAY, bus address
+        ends by itself, or until end(state_file) (without a command, only
+        until then). `state_file` gets the session's DISPLAY, bus address
         and runtime folder, one NAME=VALUE a line, and what end() needs.
         The session's processes must keep none of this process's output
         (start them with output of their own): a caller that reads it would
