@@ -18,12 +18,22 @@ VARDOSA_TOOL_* set; its exit status is the session's:
 
     desktop_session.py [--x "XVFB OPTIONS"] [--buses] -- COMMAND [ARG...]
 
+A session that outlives the command starting it (the Wine tests' session,
+which CTest starts and ends as fixtures around its tests) is detached: it
+runs in the background, holding nothing of its caller's, until COMMAND,
+started in it, ends by itself, or until it is ended; STATEFILE holds what
+its users need (DISPLAY=..., one variable a line) and what ending it takes:
+
+    desktop_session.py [--x "XVFB OPTIONS"] [--buses] --detach STATEFILE [-- COMMAND...]
+    desktop_session.py --end STATEFILE
+
 The tools are the ones the build found, passed on in the environment as
 VARDOSA_TOOL_<name>, and the compiled locales' folder as VARDOSA_LOCALES;
 run by hand without them, the defaults below.
 """
 import argparse
 import os
+import select
 import shlex
 import shutil
 import signal
@@ -53,6 +63,7 @@ DEFAULT_TOOLS = {
     "cmake": "cmake",
 }
 MARKER = "VARDOSA_SESSION"  # every process of a session carries it
+GROUP = MARKER + "_GROUP"  # a detached session's process group, in its state file
 
 
 def tool(name):
@@ -119,7 +130,7 @@ class DesktopSession:
     processes start from (the test's own environment unless given); the
     session adds its display, buses, runtime folder, locales and tools."""
 
-    def __init__(self, env=None):
+    def __init__(self, env=None, detached=False):
         self.root = tempfile.mkdtemp(prefix="vardosa-session-")
         runtime = os.path.join(self.root, "runtime")
         os.mkdir(runtime, 0o700)
@@ -130,11 +141,14 @@ class DesktopSession:
             self.env["LOCPATH"] = os.path.abspath(os.environ["VARDOSA_LOCALES"])
         self.processes = []
         # The reaper's process group is the session's: it ends it once this
-        # end of its pipe closes, by stop() or by this process's end.
+        # end of its pipe closes, by stop() or by this process's end, or,
+        # after detach(), once the session's command ends or end() is called.
+        # A detached session's reaper keeps nothing of this process's output.
         read_end, self._reaper_pipe = os.pipe()
         self._reaper = subprocess.Popen(
             [sys.executable, os.path.abspath(__file__), "--reap", self.root], stdin=read_end,
-            stdout=subprocess.PIPE, process_group=0)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL if detached else None,
+            process_group=0)
         os.close(read_end)
 
     def __enter__(self):
@@ -217,6 +231,30 @@ class DesktopSession:
         if not registry:
             raise RuntimeError("the accessibility registry did not start: " + self.tail("buses"))
 
+    def detach(self, state_file, command=None):
+        """Leaves the session running after this process ends: until
+        `command`, started in it now with its output in the session's log,
+        ends by itself, or until end(state_file) (without a command, only
+        until then). `state_file` gets the session's DISPLAY, bus address
+        and runtime folder, one NAME=VALUE a line, and what end() needs.
+        The session's processes must keep none of this process's output
+        (start them with output of their own): a caller that reads it would
+        wait for them."""
+        watched = 0
+        if command:
+            with self.log_file("command") as log:
+                watched = self.start(command, stdout=log, stderr=log).pid
+        names = ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", MARKER)
+        lines = [f"{name}={self.env[name]}\n" for name in names if name in self.env]
+        lines.append(f"{GROUP}={self._reaper.pid}\n")
+        state_file = os.path.abspath(state_file)
+        with open(state_file + ".new", "w") as f:
+            f.writelines(lines)
+        os.replace(state_file + ".new", state_file)
+        os.write(self._reaper_pipe, f"until\n{watched}\n{state_file}\n".encode())
+        os.close(self._reaper_pipe)
+        self._reaper_pipe = None
+
     def stop(self):
         """Ends every process of the session and removes its folder; the
         processes still there after SIGKILL (none, unless the machine
@@ -238,8 +276,8 @@ class DesktopSession:
 
 def _members(group, marker):
     """The processes, other than this one, in the process group `group` or
-    carrying the session's marker (those that start sessions of their own);
-    zombies are gone already."""
+    carrying the session's marker (those that start sessions of their own),
+    or with no group, those carrying the marker; zombies are gone already."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) == os.getpid():
@@ -249,7 +287,7 @@ def _members(group, marker):
                 fields = f.read().rsplit(b")", 1)[1].split()
             if fields[0] == b"Z":
                 continue
-            if int(fields[2]) == group:
+            if group is not None and int(fields[2]) == group:
                 found.append(int(entry))
                 continue
             with open(f"/proc/{entry}/environ", "rb") as f:
@@ -268,31 +306,110 @@ def _signal_all(pids, signum):
             pass
 
 
-def _reap(root):
-    """The reaper: waits for its standard input to close, then ends the
-    session's processes, SIGTERM, then SIGKILL for those still there after
-    three seconds, removes the session's folder, and prints the pids of any
-    process that outlived both. It leaves the test's tree of processes
-    first, in the same process group: ctest ends a test that runs over its
-    time by SIGKILL to every process of that tree, which leaves nothing
-    running but would leave the folder."""
-    if os.fork():
-        os._exit(0)
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, signal.SIG_IGN)
-    sys.stdin.buffer.read()
-    group, marker = os.getpgid(0), f"{MARKER}={root}".encode()
+def _end_members(group, marker):
+    """Ends the session's processes, SIGTERM, then SIGKILL for those still
+    there after three seconds; the pids of any that outlived both."""
     _signal_all(_members(group, marker), signal.SIGTERM)
     if not wait_for(lambda: not _members(group, marker), 3):
         _signal_all(_members(group, marker), signal.SIGKILL)
         wait_for(lambda: not _members(group, marker), 2)
+    return _members(group, marker)
+
+
+def _read_state(state_file):
+    """A detached session's state file as a dict; empty if there is none."""
+    try:
+        with open(state_file) as f:
+            return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    except FileNotFoundError:
+        return {}
+
+
+def _forget(state_file, root):
+    """Removes the state file if it still is the session's in `root` (the
+    next session in its place may have written its own since)."""
+    if _read_state(state_file).get(MARKER) == root:
+        try:
+            os.remove(state_file)
+        except FileNotFoundError:
+            pass
+
+
+def _wait_detached(watched, group, marker, wakeup):
+    """A detached session's reaper: waits for the process `watched` (none
+    if 0) to end, or for a byte on `wakeup` (a SIGUSR1, from end())."""
+    ready = [wakeup]
+    if watched:
+        try:
+            ready.append(os.pidfd_open(watched))
+        except ProcessLookupError:
+            return
+        if watched not in _members(group, marker):  # ended, its number another's since
+            return
+    select.select(ready, [], [])
+
+
+def _reap(root):
+    """The reaper: waits for its standard input to close, then ends the
+    session's processes (_end_members), removes the session's folder, and
+    prints the pids of any process that outlived the ending. It leaves the
+    test's tree of processes first, in the same process group: ctest ends a
+    test that runs over its time by SIGKILL to every process of that tree,
+    which leaves nothing running but would leave the folder. A detached
+    session's reaper is told so on its standard input before it closes, and
+    waits on for the session's command to end, or for a SIGUSR1."""
+    if os.fork():
+        os._exit(0)
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, signal.SIG_IGN)
+    wakeup, wake = os.pipe()
+    os.set_blocking(wake, False)
+    signal.set_wakeup_fd(wake)
+    signal.signal(signal.SIGUSR1, lambda *_: None)
+    request = sys.stdin.buffer.read().decode().split("\n")
+    group, marker = os.getpgid(0), f"{MARKER}={root}".encode()
+    if request[0] == "until":
+        _wait_detached(int(request[1]), group, marker, wakeup)
+    left = _end_members(group, marker)
     # Its test may have ended before it: the folder is the reaper's to remove then.
     shutil.rmtree(root, ignore_errors=True)
+    if request[0] == "until":
+        _forget(request[2], root)
     try:
-        print(" ".join(str(pid) for pid in _members(group, marker)), flush=True)
+        print(" ".join(str(pid) for pid in left), flush=True)
     except BrokenPipeError:
         pass
     return 0
+
+
+def end(state_file, timeout=10.0):
+    """Ends the detached session that `state_file` names, if it is still
+    there, as its reaper ends it, and waits for that; the pids of any of
+    its processes that outlived the ending. Without its reaper (ended by
+    someone else), the processes that carry the session's marker."""
+    state = _read_state(state_file)
+    if MARKER not in state:
+        return []
+    root = state[MARKER]
+    group, marker = int(state[GROUP]), f"{MARKER}={root}".encode()
+    reaper = None
+    for pid in _members(group, marker):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"--reap" in argv and root.encode() in argv:
+            reaper = pid
+    if reaper is None:
+        group = None  # its number may be another's since
+    else:
+        os.kill(reaper, signal.SIGUSR1)
+        wait_for(lambda: reaper not in _members(group, marker), timeout)
+    left = _end_members(group, marker)
+    shutil.rmtree(root, ignore_errors=True)
+    _forget(state_file, root)
+    return left
 
 
 def main(argv):
@@ -302,16 +419,31 @@ def main(argv):
     parser.add_argument("--x", metavar="OPTIONS", help="start Xvfb with these options")
     parser.add_argument("--buses", action="store_true",
                         help="start the session bus and the accessibility bus")
-    parser.add_argument("command", nargs="+")
+    parser.add_argument("--detach", metavar="STATEFILE",
+                        help="leave the session running, until COMMAND ends or --end STATEFILE")
+    parser.add_argument("--end", metavar="STATEFILE", help="end the detached session STATEFILE")
+    parser.add_argument("command", nargs="*")
     args = parser.parse_args(argv)
+    if args.end is not None:
+        if args.x is not None or args.buses or args.detach is not None or args.command:
+            parser.error("--end takes nothing else")
+        left = end(args.end)
+        if left:
+            print(f"still running after the session's end: {left}", file=sys.stderr)
+        return 1 if left else 0
+    if args.detach is None and not args.command:
+        parser.error("a COMMAND, --detach or --end is needed")
     # A signal ends the command, and the session with it.
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, lambda n, _: sys.exit(128 + n))
-    with DesktopSession() as session:
+    with DesktopSession(detached=args.detach is not None) as session:
         if args.x is not None:
             session.start_x(*shlex.split(args.x))
         if args.buses:
             session.start_buses()
+        if args.detach is not None:
+            session.detach(args.detach, args.command)
+            return 0
         return session.start(args.command, stdin=None).wait()
 
 

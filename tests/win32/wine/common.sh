@@ -71,7 +71,8 @@ wine_env() {
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 }
 
-# Where session.sh notes the X server of a prefix's test session: the file
+# Where session.sh keeps the X server of a prefix's test session: the state
+# file of its desktop session (tests/desktop_session.py --detach), which
 # run.sh reads DISPLAY from.
 wine_session_file() {
     echo "${1%/}/.vardosa-session"

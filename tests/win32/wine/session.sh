@@ -12,10 +12,15 @@
 # session's display in PREFIXDIR, so a test needs no environment of its own.
 # A session keeps the locale it was started in (LANG, LC_ALL), and run.sh
 # gives it to every program run in the session. The tools come from the
-# environment (common.sh).
+# environment (common.sh). The X server is a detached session of the
+# desktop tests' module (tests/desktop_session.py), which the session's stop
+# ends as a whole, and which ends by itself when the prefix's wineserver
+# does, should the stop never come (an interrupted run): the wineserver ends
+# two minutes after the last Wine process (common.sh: wine_start_server).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
+desktop_session=$here/../../desktop_session.py
 
 usage() {
     echo "usage: $0 start PREFIXDIR [TEMPLATE], $0 stop PREFIXDIR, or $0 PREFIXDIR command [args...]" >&2
@@ -23,22 +28,16 @@ usage() {
 }
 
 stop_session() { # prefix
-    local file
+    local file status=0
     file=$(wine_session_file "$1")
     if [ -f "$1/.vardosa-prefix" ]; then
         (wine_env "$1" && "$WINESERVER" -k) 2>/dev/null || true
     fi
     if [ -f "$file" ]; then
-        local xvfb_pid
-        xvfb_pid=$(sed -n 's/^XVFB_PID=//p' "$file")
-        # Only the X server this session started, not a process that came
-        # to have its number since.
-        if [ -n "$xvfb_pid" ] &&
-            [ "$(cat "/proc/$xvfb_pid/comm" 2>/dev/null)" = "$(basename "$XVFB" | cut -c1-15)" ]; then
-            kill "$xvfb_pid" 2>/dev/null
-        fi
-        rm -f "$file" "$file.locale"
+        "$PYTHON3" "$desktop_session" --end "$file" || status=1
     fi
+    rm -f "$file" "$file.locale"
+    return $status
 }
 
 start_session() { # prefix [template]
@@ -49,32 +48,23 @@ start_session() { # prefix [template]
 
     # Nothing started here may keep the caller's stdout or stderr open:
     # CTest sees a test end only when every holder of its pipes has closed
-    # them. Both servers get sessions of their own, so that no signal for
-    # the caller's process group reaches them.
+    # them. Both servers get sessions or process groups of their own, so
+    # that no signal for the caller's process group reaches them.
     #
-    # Xvfb picks a free display itself and writes its number once it accepts
-    # clients. 96 DPI, as the window's layout is measured in.
-    local display_file=$prefix/.display
-    : >"$display_file"
-    setsid "$XVFB" -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp \
-        3>"$display_file" </dev/null >/dev/null 2>&1 &
-    local xvfb_pid=$!
-    local _
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; return 2; }
-        sleep 0.1
-    done
-    [ -s "$display_file" ] || { echo "Xvfb gave no display" >&2; return 2; }
-    export DISPLAY=:$(head -1 "$display_file")
-    rm -f "$display_file"
-    local session
-    session=$(wine_session_file "$prefix")
-    printf 'DISPLAY=%s\nXVFB_PID=%s\n' "$DISPLAY" "$xvfb_pid" >"$session"
-
     # One wineserver for every test, started here rather than by whichever
     # test comes first: it would outlive that test and hold its output open.
     wine_start_server
+
+    # The X server, 96 DPI, as the window's layout is measured in, in a
+    # session that lasts until its stop, or until the wineserver ends
+    # (wineserver -w waits for that). The session's file holds its DISPLAY.
+    local session
+    session=$(wine_session_file "$prefix")
+    VARDOSA_TOOL_Xvfb=$XVFB "$PYTHON3" "$desktop_session" \
+        --x "-screen 0 1280x1024x24 -dpi 96" --detach "$session" -- "$WINESERVER" -w \
+        </dev/null >/dev/null || { echo "Xvfb did not start" >&2; return 2; }
+    DISPLAY=$(sed -n 's/^DISPLAY=//p' "$session")
+    export DISPLAY
 
     # The first process boots the prefix's services, which every test would
     # otherwise wait for. Windows are unmanaged: with no window manager on
@@ -84,16 +74,6 @@ start_session() { # prefix [template]
         </dev/null >/dev/null 2>&1 || { echo "Wine does not start in $prefix" >&2; return 2; }
     printf '%s' "$(wine_locale)" >"$session.locale"
 
-    # Should the stop never come (an interrupted run), the wineserver ends by
-    # itself and the X server a minute after it.
-    setsid bash -c '
-        idle=0
-        while [ $idle -lt 3 ] && sleep 20; do
-            grep -qx "XVFB_PID=$2" "$3" 2>/dev/null || exit 0
-            if timeout 1 "$1" -w; then idle=$((idle + 1)); else idle=0; fi
-        done
-        kill "$2"; rm -f "$3"' _ "$WINESERVER" "$xvfb_pid" "$session" \
-        </dev/null >/dev/null 2>&1 &
     echo "Wine session on $DISPLAY, prefix $WINEPREFIX"
 }
 
