@@ -65,6 +65,8 @@ bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
 # One wineserver for the whole run, in a session of its own: each start is
 # then a program's start, not a server's, and ending a program leaves it be.
 (wine_env "$prefix" && setsid "$WINESERVER" -p)
+# It persists until told: told however this script ends.
+trap '(wine_env "$prefix" && "$WINESERVER" -k) 2>/dev/null || true; rm -rf "$home"' EXIT
 # Each program is started as a user's shell starts it, wine64 and the exe
 # with the prefix's environment set beforehand: no script around it, whose
 # own start would dilute the difference between the two.
@@ -73,4 +75,3 @@ bash tests/win32/wine/prefix.sh "$prefix" >/dev/null
     startup build-windows "$rounds" "VARDOSA=$WINE64 $exe" \
         "floor=$WINE64 build-windows/bench/win32_floor.exe"
 )
-(wine_env "$prefix" && "$WINESERVER" -k) || true
